@@ -1,0 +1,211 @@
+// Run settings, failure reporting and the job interpreter.
+#include "Internals.h"
+
+#include <cstdio>
+
+#include <windows.h>
+
+#include "SeperateWords.h"
+#include "Tools.h"
+#include "crt.h"
+#include "scriptreader.h"
+
+bool preserve_directory_tree = true;
+bool compression = false;
+std::string DIR_IN;
+std::string DIR_OUT;
+std::string INIT_DIR;
+int32_t refresh_draw = 10;
+int32_t dot_draw = 0;
+
+namespace {
+
+int32_t failures = 0;
+
+}  // namespace
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void ReportFailure(const std::string& text) {
+  Print(text);
+  ++failures;
+}
+
+int32_t FailureCount() { return failures; }
+
+std::string LastErrorText() {
+  DWORD error = GetLastError();
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  if (reason.empty()) reason = "system error " + std::to_string(error);
+  return reason;
+}
+
+std::string SizeFailureText() {
+  if (GetLastError() == ERROR_FILE_TOO_LARGE) {
+    return "it is 2 GiB or larger, which an archive cannot hold";
+  }
+  return LastErrorText();
+}
+
+void ResetInternals() {
+  preserve_directory_tree = true;
+  compression = false;
+  DIR_IN.clear();
+  DIR_OUT.clear();
+  INIT_DIR.clear();
+  refresh_draw = 10;
+  dot_draw = 0;
+  failures = 0;
+  actions_size = 0;
+  actions_point = 0;
+  Action_Size.clear();
+  Action_Mem[0].clear();
+  Action_Mem[1].clear();
+}
+
+void RenameAfterBzip2(const std::string& directory, const std::string& name,
+                      const char* suffix) {
+  Print("Renaming " + directory + name + suffix + "\n");
+  Print("to " + directory + name + "\n");
+  std::string path = directory + name;
+  crt::rename((path + suffix).c_str(), path.c_str());
+}
+
+namespace {
+
+// Runs of the job commands; each reads its arguments from word slots 2 and 3.
+
+void SetOnOff(bool& setting, const std::string& value, bool complain, const char* command) {
+  if (EqualIgnoreCase(value, "ON")) {
+    setting = true;
+  } else if (EqualIgnoreCase(value, "OFF")) {
+    setting = false;
+  } else if (complain) {
+    Print(std::string("Error in script , ") + command + " has incorrect value (" + value + "\n");
+  }
+}
+
+void AddFile(const std::string& source, const std::string& storedName) {
+  int32_t size = FileSize(source);
+  if (size < 0) {
+    ReportFailure("Error : Cannot add file " + source + " : " + SizeFailureText() + "\n");
+    return;
+  }
+  system_add_file(source, storedName, size);
+}
+
+void ChangeDirectory(const std::string& directory) {
+  Print("Change Working Directory " + directory + "\n");
+  SetCurrentDirectoryA(directory.c_str());
+  DIR_IN = directory;
+  DIR_OUT = directory;
+  FixDir(DIR_IN);
+  FixDir(DIR_OUT);
+}
+
+void SetDirectory(std::string& setting, const std::string& directory, const char* label) {
+  setting = directory;
+  FixDir(setting);
+  Print(std::string("Change ") + label + " Directory to " + setting + "\n");
+}
+
+void DeleteOldArchive(const std::string& name, const std::string& target) {
+  std::FILE* existing = crt::fopen(target.c_str(), "rb");
+  if (existing == nullptr) {
+    Print("NO OVERWRITE \n");
+    return;
+  }
+  Print("OVERWRITE , DELETING !!!!\n");
+  std::fclose(existing);
+  if (crt::remove(target.c_str()) != 0) {
+    Print("Could not delete file " + name + "!!  \n");
+  } else {
+    Print("Deleted file " + target + "!!  \n");
+  }
+}
+
+void Pack(const std::string& name) {
+  Print("Packing archive to file " + name + "\n");
+  std::string target = DIR_OUT + name;
+  DeleteOldArchive(name, target);
+  refresh_draw = actions_size / 100;
+  pack2files(name);
+  if (!compression) return;
+  Compress_File(target);
+  RenameAfterBzip2(DIR_OUT, name, ".bz2");
+}
+
+void Unpack(const std::string& name) {
+  Print("Unpacking file " + name + "\n");
+  std::string source = DIR_IN + name;
+  if (compression) {
+    UnCompress_File(source);
+    RenameAfterBzip2(DIR_IN, name, ".out");
+  }
+  unpackfiles(source);
+}
+
+void Optimize(const std::string& value) {
+  if (!EqualIgnoreCase(value, "SIZE")) return;
+  Print("Optimizing , filesizes\n");
+  Sort_Files_Small_First();
+}
+
+void RunCommand(const std::string& command) {
+  if (EqualIgnoreCase(command, "BEGINLIST")) {
+    actions_size = 0;
+    actions_point = 0;
+  } else if (EqualIgnoreCase(command, "PRESERVE_DIRECTORY_TREE")) {
+    SetOnOff(preserve_directory_tree, get_memory(2), true, "PRESERVE_DIRECTORY_TREE");
+  } else if (EqualIgnoreCase(command, "VERBOSE")) {
+    AllocConsole();
+  } else if (EqualIgnoreCase(command, "SILENT")) {
+    FreeConsole();
+  } else if (EqualIgnoreCase(command, "ADDFILE")) {
+    AddFile(get_memory(2), get_memory(3));
+  } else if (EqualIgnoreCase(command, "ADDDIR")) {
+    Print("\nAdding a Directory complete with it`s Sub-Directories!\n");
+    add_a_dir(DIR_IN, get_memory(2), true);
+  } else if (EqualIgnoreCase(command, "ADDONLYDIR")) {
+    Print("\nAdding a single Directory!\n");
+    add_a_dir(DIR_IN, get_memory(2), false);
+  } else if (EqualIgnoreCase(command, "CHDIR")) {
+    ChangeDirectory(get_memory(2));
+  } else if (EqualIgnoreCase(command, "CHDIR_OUT")) {
+    SetDirectory(DIR_OUT, get_memory(2), "Output");
+  } else if (EqualIgnoreCase(command, "CHDIR_IN")) {
+    SetDirectory(DIR_IN, get_memory(2), "Input");
+  } else if (EqualIgnoreCase(command, "PACK")) {
+    Pack(get_memory(2));
+  } else if (EqualIgnoreCase(command, "UNPACK")) {
+    Unpack(get_memory(2));
+  } else if (EqualIgnoreCase(command, "COMPRESS")) {
+    SetOnOff(compression, get_memory(2), false, "COMPRESS");
+  } else if (EqualIgnoreCase(command, "OPTIMIZE")) {
+    Optimize(get_memory(2));
+  } else if (EqualIgnoreCase(command, "PRINT")) {
+    Print(get_memory(2) + "\n");
+  }
+}
+
+}  // namespace
+
+void create_actions_from_script(const std::string& scriptName) {
+  actions_point = 0;
+  actions_size = 0;
+  ReadScript(scriptName);
+  if (GetScriptSize() == 0) {
+    ReportFailure("Error : Cannot read job script " + scriptName + " : " + GetScriptError() + "\n");
+    return;
+  }
+  while (!ScriptEOF()) {
+    std::string line = ReturnScriptLine();
+    ContinueScript();
+    seperate_words(line);
+    RunCommand(get_memory(1));
+  }
+}

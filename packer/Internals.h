@@ -1,0 +1,74 @@
+// The packer's engine: run settings, the file list, the archive format, the
+// packing and unpacking runs, bzip2 compression and the job interpreter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Run settings, written by the job interpreter ----
+extern bool preserve_directory_tree;
+extern bool compression;
+extern std::string DIR_IN;
+extern std::string DIR_OUT;
+extern std::string INIT_DIR;
+extern int32_t refresh_draw;
+extern int32_t dot_draw;
+
+// Writes text to standard output as it stands.
+void Print(const std::string& text);
+
+// Every failure prints a line naming the file and the reason, and is counted
+// so that the program can end with exit status 1.
+void ReportFailure(const std::string& text);
+int32_t FailureCount();
+// The system's text for the calling thread's last Win32 error.
+std::string LastErrorText();
+// Why FileSize gave a negative size.
+std::string SizeFailureText();
+
+// Puts every setting, the file list and the failure count back to their
+// values at program start.
+void ResetInternals();
+
+// ---- The file list of what the next PACK writes ----
+// Row 0: source path; row 1: stored name. Grows as files are added.
+extern std::vector<int32_t> Action_Size;
+extern std::array<std::vector<std::string>, 2> Action_Mem;
+extern int32_t actions_size;
+extern int32_t actions_point;
+
+void system_add_file(const std::string& source, const std::string& storedName, int32_t size);
+void add_a_dir(std::string base, std::string directory, bool recursive);
+void DirAccordingTo(const std::string& base, std::string& path);
+void Sort_Files_Small_First();
+
+// ---- The archive format: little-endian 32-bit fields ----
+constexpr int32_t kArchiveHeaderSize = 12;
+constexpr int32_t kEntryHeaderSize = 8;
+constexpr int32_t kMaxStoredName = 255;
+constexpr int32_t kBlockSize = 65536;
+
+std::array<char, kArchiveHeaderSize> ArchiveHeader(int32_t fileCount);
+std::array<char, kEntryHeaderSize> EntryHeader(int32_t dataSize, int32_t nameLength);
+int32_t ReadLittleEndian32(const char* bytes);
+
+// ---- Packing and unpacking runs ----
+void pack2files(const std::string& archiveName);
+void unpackfiles(const std::string& archivePath);
+
+// ---- Compression through bzip2 ----
+// Compress_File leaves X.bz2 and removes X; UnCompress_File leaves X.out and
+// removes X. On any failure the input stays as it was and nothing is left
+// behind.
+void Compress_File(const std::string& path);
+void UnCompress_File(const std::string& path);
+bool is_BZ2(const std::string& path);
+void Toggle_Compressed(bool on);
+// Prints the two renaming lines and moves directory + name + suffix (what
+// the compressor left) to directory + name; a failed rename is ignored.
+void RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);
+
+// ---- The job interpreter ----
+void create_actions_from_script(const std::string& scriptName);

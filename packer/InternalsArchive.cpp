@@ -1,0 +1,477 @@
+// The archive format and the packing and unpacking runs.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_set>
+
+#include <windows.h>
+
+#include "Internals.h"
+#include "Tools.h"
+
+namespace {
+
+void PutLittleEndian32(char* bytes, int32_t value) {
+  auto bits = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFFu);
+}
+
+}  // namespace
+
+std::array<char, kArchiveHeaderSize> ArchiveHeader(int32_t fileCount) {
+  std::array<char, kArchiveHeaderSize> header{'V', 'R', '1', 0};
+  PutLittleEndian32(&header[4], 0);
+  PutLittleEndian32(&header[8], fileCount);
+  return header;
+}
+
+std::array<char, kEntryHeaderSize> EntryHeader(int32_t dataSize, int32_t nameLength) {
+  std::array<char, kEntryHeaderSize> header{};
+  PutLittleEndian32(&header[0], dataSize);
+  PutLittleEndian32(&header[4], nameLength);
+  return header;
+}
+
+int32_t ReadLittleEndian32(const char* bytes) {
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[i]);
+  return static_cast<int32_t>(bits);
+}
+
+namespace {
+
+HANDLE OpenForReading(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+// ---- Packing ----
+
+// The archive being written, through the run's one block buffer. After the
+// first failed write it writes nothing more and remembers why.
+class ArchiveWriter {
+ public:
+  explicit ArchiveWriter(const std::string& path) : path_(path), buffer_(kBlockSize) {
+    file_ = CreateForWriting(path, CREATE_ALWAYS);
+    if (file_ == INVALID_HANDLE_VALUE) {
+      ReportFailure("Error : Cannot create archive " + path + " : " + LastErrorText() + "\n");
+    }
+  }
+
+  void Put(const char* bytes, std::size_t count) {
+    while (count > 0) {
+      std::size_t room = FreeSpace();
+      std::size_t part = std::min(room, count);
+      std::memcpy(Tail(), bytes, part);
+      Commit(part);
+      bytes += part;
+      count -= part;
+    }
+  }
+
+  // Room at the end of the buffer, made by writing the buffer out when full.
+  char* Tail() { return buffer_.data() + used_; }
+  std::size_t FreeSpace() {
+    if (used_ == buffer_.size()) Flush();
+    return buffer_.size() - used_;
+  }
+  void Commit(std::size_t count) { used_ += count; }
+
+  // Ends the archive; a broken one is removed, not left to be extracted.
+  void Close() {
+    Flush();
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    bool closed = CloseHandle(file_);
+    if (!closed && !failed_) Fail();
+    file_ = INVALID_HANDLE_VALUE;
+    if (failed_) DeleteFileA(path_.c_str());
+  }
+
+ private:
+  void Flush() {
+    if (file_ != INVALID_HANDLE_VALUE && !failed_ && used_ > 0) {
+      DWORD written = 0;
+      if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(used_), &written, nullptr)) Fail();
+    }
+    used_ = 0;
+  }
+
+  void Fail() {
+    failed_ = true;
+    ReportFailure("\n Error : Cannot write archive " + path_ + " : " + LastErrorText() + "\n");
+  }
+
+  std::string path_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool failed_ = false;
+};
+
+void DrawProgressDot() {
+  if (++dot_draw >= refresh_draw) {
+    dot_draw = 0;
+    Print(".");
+  }
+}
+
+// Copies exactly size bytes of the source, so that the record stays true to
+// its header even when the file shrinks meanwhile: the lost tail is zeros.
+void CopySourceData(HANDLE source, const std::string& sourcePath, int32_t size,
+                    ArchiveWriter& archive) {
+  uint32_t left = static_cast<uint32_t>(size);
+  bool shortened = false;
+  while (left > 0) {
+    std::size_t part = std::min<std::size_t>(archive.FreeSpace(), left);
+    DWORD got = 0;
+    if (!shortened) ReadFile(source, archive.Tail(), static_cast<DWORD>(part), &got, nullptr);
+    if (got < part && !shortened) {
+      shortened = true;
+      ReportFailure("\n Error : Cannot read all of " + sourcePath +
+                    " : it became shorter while it was packed; the rest of its entry is zeros\n");
+    }
+    if (shortened) std::memset(archive.Tail() + got, 0, part - got);
+    archive.Commit(part);
+    left -= static_cast<uint32_t>(part);
+  }
+}
+
+void PackEntry(const std::string& source, const std::string& storedName,
+               const std::string& archivePath, ArchiveWriter& archive) {
+  if (EqualIgnoreCase(source, archivePath)) {
+    Print("\n Error : Cannot Include In Output File the Output File :P " + source + "! \n");
+    return;
+  }
+  HANDLE file = OpenForReading(source);
+  if (file == INVALID_HANDLE_VALUE) {
+    ReportFailure("\n Error : Cannot Open File " + source + "! \n");
+    return;
+  }
+  // Names longer than this cannot be read back.
+  if (storedName.size() > static_cast<std::size_t>(kMaxStoredName)) {
+    ReportFailure("\n Error : Cannot store " + source + " : its stored name is longer than 255 bytes\n");
+    CloseHandle(file);
+    return;
+  }
+  DWORD high = 0;
+  DWORD low = GetFileSize(file, &high);
+  if (high != 0 || low > 0x7FFFFFFFu) {
+    ReportFailure("\n Error : Cannot store " + source +
+                  " : it is 2 GiB or larger, which an archive cannot hold\n");
+    CloseHandle(file);
+    return;
+  }
+  int32_t size = static_cast<int32_t>(low);
+  archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
+  archive.Put(storedName.data(), storedName.size());
+  CopySourceData(file, source, size, archive);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+void pack2files(const std::string& archiveName) {
+  std::string archivePath = DIR_OUT + archiveName;
+  Print("packing 2 " + archivePath + "\n");
+  ArchiveWriter archive(archivePath);
+  Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
+  archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
+  while (actions_point < actions_size) {
+    std::size_t i = static_cast<std::size_t>(actions_point++);
+    DrawProgressDot();
+    PackEntry(Action_Mem[0][i], Action_Mem[1][i], archivePath, archive);
+  }
+  Print("\n");
+  archive.Close();
+}
+
+namespace {
+
+// ---- Unpacking ----
+
+// The archive being read, through the run's one block buffer.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(const std::string& path) : buffer_(kBlockSize) {
+    file_ = OpenForReading(path);
+    openError_ = GetLastError();
+  }
+  ~ArchiveReader() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+
+  bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+  DWORD OpenError() const { return openError_; }
+
+  // Up to max bytes that lie next in the archive; none at its end.
+  std::size_t Next(std::size_t max, const char** bytes) {
+    if (start_ == end_) Refill();
+    std::size_t part = std::min(max, end_ - start_);
+    *bytes = buffer_.data() + start_;
+    start_ += part;
+    return part;
+  }
+
+  // Reads count bytes into out; returns how many there were.
+  std::size_t Read(char* out, std::size_t count) {
+    std::size_t done = 0;
+    const char* bytes = nullptr;
+    while (done < count) {
+      std::size_t part = Next(count - done, &bytes);
+      if (part == 0) break;
+      std::memcpy(out + done, bytes, part);
+      done += part;
+    }
+    return done;
+  }
+
+  // Passes over count bytes; returns how many there were.
+  uint32_t Skip(uint32_t count) {
+    uint32_t done = 0;
+    const char* bytes = nullptr;
+    while (done < count) {
+      std::size_t part = Next(count - done, &bytes);
+      if (part == 0) break;
+      done += static_cast<uint32_t>(part);
+    }
+    return done;
+  }
+
+ private:
+  void Refill() {
+    DWORD got = 0;
+    ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr);
+    start_ = 0;
+    end_ = got;
+  }
+
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  DWORD openError_ = ERROR_SUCCESS;
+};
+
+bool IsDriveDesignator(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool HasParentComponent(const std::string& name) {
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = name.find_first_of("\\/", begin);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(begin, end - begin, "..") == 0 && end - begin == 2) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+// The name below the output directory, or nothing when it would lead out of
+// it: drive designators and leading separators go (as often as they come),
+// and a ".." component refuses the entry.
+std::optional<std::string> ConfinedName(std::string name) {
+  std::size_t before;
+  do {
+    before = name.size();
+    if (IsDriveDesignator(name)) name.erase(0, 2);
+    name.erase(0, name.find_first_not_of("\\/") == std::string::npos ? name.size()
+                                                                      : name.find_first_not_of("\\/"));
+  } while (name.size() != before);
+  if (name.empty() || HasParentComponent(name)) return std::nullopt;
+  return name;
+}
+
+void ReportUnwritable(const std::string& name) {
+  ReportFailure("\nCould not write `" + name + "`\n");
+}
+
+void ReportDamage(const std::string& archivePath, const std::string& what) {
+  ReportFailure("\n Error : Damaged archive " + archivePath + " : " + what +
+                "; nothing after it is extracted\n");
+}
+
+// An entry's output: a new file is written in place; an existing one is
+// replaced only once its successor is complete.
+struct EntryOutput {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string path;       // where the entry belongs
+  std::string writePath;  // where it is written
+};
+
+bool CreateEntryOutput(const std::string& path, EntryOutput& output) {
+  output.path = path;
+  output.writePath = path;
+  output.file = CreateForWriting(path, CREATE_NEW);
+  if (output.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    output.writePath = path + ".vorelpack-part";
+    output.file = CreateForWriting(output.writePath, CREATE_ALWAYS);
+  }
+  return output.file != INVALID_HANDLE_VALUE;
+}
+
+bool FinishEntryOutput(EntryOutput& output) {
+  bool done = CloseHandle(output.file);
+  if (done && output.writePath != output.path) {
+    done = MoveFileExA(output.writePath.c_str(), output.path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  return done;
+}
+
+void AbandonEntryOutput(EntryOutput& output) {
+  CloseHandle(output.file);
+  DeleteFileA(output.writePath.c_str());
+}
+
+enum class EntryResult { Next, Stop };
+
+// Copies the entry's data into its file. A write failure drops the file and
+// passes over the rest of the data; an archive that ends early stops the run.
+EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
+                        const std::string& name, uint32_t size, EntryOutput& output) {
+  uint32_t left = size;
+  while (left > 0) {
+    const char* bytes = nullptr;
+    std::size_t part = archive.Next(left, &bytes);
+    if (part == 0) break;
+    DWORD written = 0;
+    if (!WriteFile(output.file, bytes, static_cast<DWORD>(part), &written, nullptr)) {
+      std::string reason = LastErrorText();
+      AbandonEntryOutput(output);
+      ReportFailure("\n Error : Cannot write " + name + " : " + reason + "\n");
+      left -= static_cast<uint32_t>(part);
+      if (archive.Skip(left) != left) {
+        ReportDamage(archivePath, "the data of " + name + " ends early");
+        return EntryResult::Stop;
+      }
+      return EntryResult::Next;
+    }
+    left -= static_cast<uint32_t>(part);
+  }
+  if (left > 0) {
+    // A new file keeps what there was of it; an existing one stays as it was.
+    if (output.writePath == output.path) {
+      CloseHandle(output.file);
+    } else {
+      AbandonEntryOutput(output);
+    }
+    ReportDamage(archivePath, "the data of " + name + " ends early");
+    return EntryResult::Stop;
+  }
+  if (!FinishEntryOutput(output)) {
+    ReportFailure("\n Error : Cannot write " + name + " : " + LastErrorText() + "\n");
+    DeleteFileA(output.writePath.c_str());
+    return EntryResult::Next;
+  }
+  Print(".");
+  return EntryResult::Next;
+}
+
+// Directories made during this run, so that each is made only once.
+std::unordered_set<std::string> madeDirectories;
+
+void MakeEntryDirectory(const std::string& name) {
+  std::string directory = AnalyseFilename(name, 0);
+  if (directory.empty() || madeDirectories.count(directory) != 0) return;
+  CreateDir(directory.c_str());
+  madeDirectories.insert(directory);
+}
+
+EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,
+                      const std::string& name, uint32_t size) {
+  if (archive.Skip(size) == size) return EntryResult::Next;
+  ReportDamage(archivePath, "the data of " + name + " ends early");
+  return EntryResult::Stop;
+}
+
+EntryResult ExtractEntry(ArchiveReader& archive, const std::string& archivePath) {
+  char header[kEntryHeaderSize];
+  std::size_t got = archive.Read(header, kEntryHeaderSize);
+  if (got == 0) return EntryResult::Stop;  // the well-formed end
+  if (got < kEntryHeaderSize) {
+    ReportDamage(archivePath, "it ends inside an entry header");
+    return EntryResult::Stop;
+  }
+  int32_t dataSize = ReadLittleEndian32(header);
+  int32_t nameLength = ReadLittleEndian32(header + 4);
+  if (dataSize < 0) {
+    ReportDamage(archivePath, "an entry has the negative data size " + std::to_string(dataSize));
+    return EntryResult::Stop;
+  }
+  if (nameLength < 0 || nameLength > kMaxStoredName) {
+    ReportDamage(archivePath, "an entry has the name length " + std::to_string(nameLength));
+    return EntryResult::Stop;
+  }
+  char nameBytes[kMaxStoredName + 1] = {};
+  if (archive.Read(nameBytes, static_cast<std::size_t>(nameLength)) !=
+      static_cast<std::size_t>(nameLength)) {
+    ReportDamage(archivePath, "it ends inside an entry name");
+    return EntryResult::Stop;
+  }
+  std::string name(nameBytes);  // a name ends at its first NUL
+  uint32_t size = static_cast<uint32_t>(dataSize);
+
+  std::optional<std::string> confined = ConfinedName(name);
+  if (!confined) {
+    ReportUnwritable(name);
+    return SkipEntry(archive, archivePath, name, size);
+  }
+  MakeEntryDirectory(*confined);
+  EntryOutput output;
+  if (!CreateEntryOutput(*confined, output)) {
+    ReportUnwritable(name);
+    return SkipEntry(archive, archivePath, name, size);
+  }
+  return ExtractData(archive, archivePath, name, size, output);
+}
+
+// Enters the output directory, making it first when it does not exist yet.
+bool EnterOutputDirectory() {
+  if (DIR_OUT.empty()) return true;
+  if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
+  CreateDir(DIR_OUT.c_str());
+  if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
+  ReportFailure("Error : Cannot enter output directory " + DIR_OUT + " : " + LastErrorText() +
+                "\n");
+  return false;
+}
+
+void PrintArchiveHeader(const char* header) {
+  Print(std::string(header, 2) + "\n");
+  Print("Password protection = " + std::string(1, header[2]) + "\n");
+  Print("Size = " + std::to_string(ReadLittleEndian32(header + 4)) + "\n");
+  Print("Files inside = " + std::to_string(ReadLittleEndian32(header + 8)) + "\n");
+  Print("\n");
+}
+
+}  // namespace
+
+void unpackfiles(const std::string& archivePath) {
+  ArchiveReader archive(archivePath);
+  Print("char* StartingDir;\n");
+  Print("GetCurrentDirectory(DirNameSize,StartingDir); TODO TODO TODO !\n");
+  if (DIR_OUT.empty()) Print("No Output Directory specified , assuming current directory..");
+  Print("SetCurrentDirectory(DIR_OUT.c_str());\n");
+  if (!EnterOutputDirectory()) return;
+  if (!archive.IsOpen()) {
+    SetLastError(archive.OpenError());
+    ReportFailure("Error : Cannot open archive " + archivePath + " : " + LastErrorText() + "\n");
+    return;
+  }
+  char header[kArchiveHeaderSize];
+  if (archive.Read(header, kArchiveHeaderSize) != kArchiveHeaderSize) {
+    ReportDamage(archivePath, "its header is incomplete");
+    return;
+  }
+  PrintArchiveHeader(header);
+  if (ReadLittleEndian32(header + 8) <= 0) return;
+  madeDirectories.clear();
+  while (ExtractEntry(archive, archivePath) == EntryResult::Next) {
+  }
+}

@@ -1,0 +1,272 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+
+namespace {
+
+using win32::HostPath;
+using win32::KernelObject;
+using win32::ObjectKind;
+
+std::string ParentOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat info;
+  return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Windows tells a missing file (2) from a missing folder on the way (3).
+void SetMissingError(const std::string& hostPath) {
+  SetLastError(IsDirectory(ParentOf(hostPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+}
+
+int OpenFlags(DWORD access, DWORD disposition) {
+  int flags = O_CLOEXEC;
+  bool reads = (access & GENERIC_READ) != 0;
+  bool writes = (access & GENERIC_WRITE) != 0;
+  flags |= (reads && writes) ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+  switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case TRUNCATE_EXISTING: return flags | O_TRUNC;
+    default: return flags;
+  }
+}
+
+KernelObject* FileObject(HANDLE file) { return win32::ObjectOf(file, ObjectKind::File); }
+
+}  // namespace
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD, HANDLE) {
+  if (fileName == nullptr || creationDisposition < CREATE_NEW ||
+      creationDisposition > TRUNCATE_EXISTING) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string path = HostPath(fileName);
+  bool existed = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS
+                     ? ::access(path.c_str(), F_OK) == 0
+                     : false;
+  int fd = ::open(path.c_str(), OpenFlags(desiredAccess, creationDisposition), 0666);
+  if (fd < 0) {
+    int error = errno;
+    if (error == ENOENT) {
+      SetMissingError(path);
+    } else if (error == EEXIST) {
+      SetLastError(ERROR_FILE_EXISTS);
+    } else {
+      SetLastError(win32::ErrorFromErrno(error));
+    }
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto* object = new KernelObject(ObjectKind::File);
+  object->fd = fd;
+  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return win32::NewHandle(object);
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPVOID) {
+  KernelObject* object = FileObject(file);
+  if (bytesRead != nullptr) *bytesRead = 0;
+  if (object == nullptr) return FALSE;
+  DWORD total = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (total < bytesToRead) {
+    ssize_t got = ::read(object->fd, bytes + total, bytesToRead - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      SetLastError(errno == EIO ? ERROR_READ_FAULT : win32::ErrorFromErrno(errno));
+      if (bytesRead != nullptr) *bytesRead = total;
+      return FALSE;
+    }
+    if (got == 0) break;
+    total += static_cast<DWORD>(got);
+  }
+  if (bytesRead != nullptr) *bytesRead = total;
+  return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                      LPVOID) {
+  KernelObject* object = FileObject(file);
+  if (bytesWritten != nullptr) *bytesWritten = 0;
+  if (object == nullptr) return FALSE;
+  DWORD total = 0;
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (total < bytesToWrite) {
+    ssize_t put = ::write(object->fd, bytes + total, bytesToWrite - total);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      SetLastError(put == 0 ? ERROR_DISK_FULL : win32::ErrorFromErrno(errno));
+      if (bytesWritten != nullptr) *bytesWritten = total;
+      return FALSE;
+    }
+    total += static_cast<DWORD>(put);
+  }
+  if (bytesWritten != nullptr) *bytesWritten = total;
+  return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
+  KernelObject* object = FileObject(file);
+  struct stat info;
+  if (object == nullptr || ::fstat(object->fd, &info) != 0) {
+    if (object != nullptr) win32::SetLastErrorFromErrno();
+    return INVALID_FILE_SIZE;
+  }
+  auto size = static_cast<unsigned long long>(info.st_size);
+  if (fileSizeHigh != nullptr) *fileSizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+  KernelObject* object = FileObject(file);
+  if (object == nullptr) return INVALID_SET_FILE_POINTER;
+  long long offset = distanceHigh != nullptr
+                         ? static_cast<long long>((static_cast<unsigned long long>(
+                                                       static_cast<DWORD>(*distanceHigh))
+                                                   << 32) |
+                                                  static_cast<DWORD>(distance))
+                         : static_cast<long long>(distance);
+  int whence = moveMethod == FILE_CURRENT ? SEEK_CUR : moveMethod == FILE_END ? SEEK_END : SEEK_SET;
+  off_t position = ::lseek(object->fd, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(position >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(position & 0xFFFFFFFF);
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+  KernelObject* object = FileObject(file);
+  if (object == nullptr) return FALSE;
+  if (::fsync(object->fd) != 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR fileName) {
+  std::string path = HostPath(fileName);
+  if (IsDirectory(path)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) {
+      SetMissingError(path);
+    } else {
+      win32::SetLastErrorFromErrno();
+    }
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
+  std::string from = HostPath(existingName);
+  std::string to = HostPath(newName);
+  unsigned int renameFlags = (flags & MOVEFILE_REPLACE_EXISTING) ? 0 : RENAME_NOREPLACE;
+  int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameFlags);
+  if (result != 0 && errno == EINVAL && renameFlags != 0) {
+    // The file system cannot refuse to replace by itself.
+    if (::access(to.c_str(), F_OK) == 0) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    result = ::rename(from.c_str(), to.c_str());
+  }
+  if (result != 0) {
+    if (errno == ENOENT) {
+      SetMissingError(from);
+    } else {
+      win32::SetLastErrorFromErrno();
+    }
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
+  std::string path = HostPath(fileName);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) {
+      SetMissingError(path);
+    } else {
+      win32::SetLastErrorFromErrno();
+    }
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return (info.st_mode & 0222) ? FILE_ATTRIBUTE_ARCHIVE
+                               : FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+}
+
+BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
+  std::string path = HostPath(pathName);
+  if (::mkdir(path.c_str(), 0777) != 0) {
+    int error = errno;
+    SetLastError(error == EEXIST   ? ERROR_ALREADY_EXISTS
+                 : error == ENOENT ? ERROR_PATH_NOT_FOUND
+                                   : win32::ErrorFromErrno(error));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR pathName) {
+  if (::rmdir(HostPath(pathName).c_str()) != 0) {
+    SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : win32::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
+  if (pathName == nullptr || *pathName == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::chdir(HostPath(pathName).c_str()) != 0) {
+    SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : win32::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+  char path[PATH_MAX];
+  if (::getcwd(path, sizeof path) == nullptr) {
+    win32::SetLastErrorFromErrno();
+    return 0;
+  }
+  DWORD length = static_cast<DWORD>(std::strlen(path));
+  if (buffer == nullptr || bufferLength <= length) return length + 1;
+  std::memcpy(buffer, path, length + 1);
+  return length;
+}

@@ -1,0 +1,62 @@
+// What the kernel half of win32/ shares between its files; not for the
+// programs above it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+namespace win32 {
+
+// The one translation from a Windows-form path to the host's: '\' becomes '/',
+// and a leading drive designator "X:" becomes the directory named by
+// VORELPACK_DRIVE_X (by default "/"). POSIX paths pass through unchanged.
+std::string HostPath(const char* windowsPath);
+
+// The Windows error number for an errno value.
+DWORD ErrorFromErrno(int error);
+// Records the Windows error for errno as the last error.
+void SetLastErrorFromErrno();
+
+// Kernel objects behind HANDLE values.
+enum class ObjectKind { File, Find, Process, Thread };
+
+// A started program, shared by its process and thread handles.
+struct ChildProcess {
+  pid_t pid = -1;
+  bool exited = false;
+  DWORD exitCode = 0;
+};
+
+struct KernelObject {
+  explicit KernelObject(ObjectKind objectKind) : kind(objectKind) {}
+  ObjectKind kind;
+  int fd = -1;                                   // File
+  std::vector<WIN32_FIND_DATAA> found;           // Find: the whole listing, in order
+  std::size_t nextFound = 0;
+  std::shared_ptr<ChildProcess> child;           // Process, Thread
+};
+
+HANDLE NewHandle(KernelObject* object);
+// The object behind a handle of the given kind, or nullptr (last error set).
+KernelObject* ObjectOf(HANDLE handle, ObjectKind kind);
+// Forgets the handle; the caller releases what the object holds.
+KernelObject* ReleaseHandle(HANDLE handle);
+
+// Splits a command line as Windows programs split theirs: blanks and tabs
+// separate; double quotes group; backslashes are literal unless they precede
+// a quote (2n backslashes and a quote give n and toggle quoting, 2n + 1 give n
+// and a literal quote). The program name itself takes quotes but no escapes.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// Called by Sleep before it sleeps, so a window can be presented meanwhile.
+extern void (*beforeSleep)();
+
+// Copies text into a fixed char field, cut to fit, always terminated.
+void CopyToField(const std::string& text, char* field, std::size_t fieldSize);
+
+}  // namespace win32
