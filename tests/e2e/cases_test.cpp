@@ -1,0 +1,125 @@
+// Runs the packer on every case folder below cases/: the folder "in" becomes
+// the working directory, "args" holds one argument a line, and the run must
+// print "stdout" byte for byte, end with the status in "status" (0 when
+// missing) and leave exactly the files of "out". With
+// VORELPACK_REGENERATE=1 a run writes its results back as the expectations,
+// to be read over before they are committed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::TreeOf;
+using testsupport::WriteFile;
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs the packer in the working directory with C: mapped to it.
+RunResult RunPacker(const std::vector<std::string>& arguments) {
+  setenv("VORELPACK_DRIVE_C", fs::current_path().c_str(), 1);
+  std::vector<std::string> words = {VORELPACK_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  fs::path outFile = fs::temp_directory_path() / ("vorelpack-out-" + std::to_string(getpid()));
+  fs::path errFile = outFile.string() + ".err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  RunResult result;
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  unsetenv("VORELPACK_DRIVE_C");
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return result;
+}
+
+std::vector<std::string> ArgumentsOf(const fs::path& file) {
+  std::vector<std::string> arguments;
+  if (!fs::exists(file)) return arguments;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  return arguments;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(E2E_CASES_DIR)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Regenerate(const fs::path& caseDir, const RunResult& result, const fs::path& workDir) {
+  WriteFile(caseDir / "stdout", result.out);
+  if (result.status != 0) {
+    WriteFile(caseDir / "status", std::to_string(result.status) + "\n");
+  } else {
+    fs::remove(caseDir / "status");
+  }
+  fs::remove_all(caseDir / "out");
+  for (const auto& [name, bytes] : TreeOf(workDir)) WriteFile(caseDir / "out" / name, bytes);
+}
+
+class PackerCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PackerCase, PrintsWritesAndEndsAsExpected) {
+  fs::path caseDir = fs::path(E2E_CASES_DIR) / GetParam();
+  TempDir work;
+  if (fs::exists(caseDir / "in")) {
+    fs::copy(caseDir / "in", work.path(), fs::copy_options::recursive);
+  }
+  RunResult result = RunPacker(ArgumentsOf(caseDir / "args"));
+  fs::current_path(work.path());
+  if (std::getenv("VORELPACK_REGENERATE") != nullptr) Regenerate(caseDir, result, work.path());
+
+  EXPECT_EQ(result.out, ReadFile(caseDir / "stdout"));
+  EXPECT_EQ(result.err, "");
+  int expectedStatus = fs::exists(caseDir / "status") ? std::stoi(ReadFile(caseDir / "status")) : 0;
+  EXPECT_EQ(result.status, expectedStatus);
+  std::map<std::string, std::string> expectedTree;
+  if (fs::exists(caseDir / "out")) expectedTree = TreeOf(caseDir / "out");
+  EXPECT_EQ(TreeOf(work.path()), expectedTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackerCase, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           std::string name = param.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
