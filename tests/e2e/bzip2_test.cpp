@@ -13,7 +13,7 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(Bzip2Interop, StockBzip2ReadsWhatCompressOnWrites) {
   TempDir dir;
@@ -23,11 +23,11 @@ TEST(Bzip2Interop, StockBzip2ReadsWhatCompressOnWrites) {
   WriteFile("src/b.bin", std::string(100000, '\0'));
   WriteFile("plain.vrjob", "ADDDIR(src)\nPACK(plain.vrp)\n");
   WriteFile("packed.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(packed.vrp)\n");
-  ASSERT_EQ(Run(std::string(VORELPACK_BINARY) + " plain.vrjob > /dev/null"), 0);
-  ASSERT_EQ(Run(std::string(VORELPACK_BINARY) + " packed.vrjob > /dev/null"), 0);
+  ASSERT_EQ(Shell(std::string(VORELPACK_BINARY) + " plain.vrjob > /dev/null"), 0);
+  ASSERT_EQ(Shell(std::string(VORELPACK_BINARY) + " packed.vrjob > /dev/null"), 0);
 
   EXPECT_EQ(ReadFile("packed.vrp").substr(0, 3), "BZh");
-  ASSERT_EQ(Run("bzip2 -dc packed.vrp > unpacked.vrp"), 0);
+  ASSERT_EQ(Shell("bzip2 -dc packed.vrp > unpacked.vrp"), 0);
   EXPECT_EQ(ReadFile("unpacked.vrp"), ReadFile("plain.vrp"));
   EXPECT_FALSE(fs::exists("packed.vrp.bz2"));
 }
@@ -36,11 +36,11 @@ TEST(Bzip2Interop, AnArchiveCompressedByStockBzip2IsExtracted) {
   TempDir dir;
   WriteFile("src/x.txt", std::string(300000, 'x') + "end");
   WriteFile("job.vrjob", "ADDDIR(src)\nPACK(x.vrp)\n");
-  ASSERT_EQ(Run(std::string(VORELPACK_BINARY) + " job.vrjob > /dev/null"), 0);
-  ASSERT_EQ(Run("bzip2 -9 x.vrp && mv x.vrp.bz2 x.vrp"), 0);
+  ASSERT_EQ(Shell(std::string(VORELPACK_BINARY) + " job.vrjob > /dev/null"), 0);
+  ASSERT_EQ(Shell("bzip2 -9 x.vrp && mv x.vrp.bz2 x.vrp"), 0);
   fs::create_directory("out");
   fs::current_path("out");
-  ASSERT_EQ(Run(std::string(VORELPACK_BINARY) + " ../x.vrp > /dev/null"), 0);
+  ASSERT_EQ(Shell(std::string(VORELPACK_BINARY) + " ../x.vrp > /dev/null"), 0);
   EXPECT_EQ(ReadFile("src/x.txt"), std::string(300000, 'x') + "end");
 }
 
