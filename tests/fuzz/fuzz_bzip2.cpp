@@ -1,0 +1,75 @@
+// Arbitrary bytes through the bzip2 path: the "BZ" test and decompression
+// must never harm the input, and compressing then decompressing must give
+// the input back.
+#include <filesystem>
+
+#include "FuzzScratch.h"
+#include "Internals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) fuzzing::Fail("cannot read " + path.string());
+  char block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  std::fclose(file);
+  return bytes;
+}
+
+void ExpectOnly(const fs::path& root, const std::string& name) {
+  std::set<std::string> actual = fuzzing::ListingOf(root);
+  if (actual != std::set<std::string>{name}) {
+    std::string listing;
+    for (const std::string& entry : actual) listing += " " + entry;
+    fuzzing::Fail("expected only " + name + ", found:" + listing);
+  }
+}
+
+void DecompressArbitraryBytes(const fs::path& root, const std::string& input) {
+  fs::path file = root / "x.vrp";
+  fuzzing::WriteBytes(file, reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  bool looksCompressed = is_BZ2(file.string());
+  if (looksCompressed != (input.size() >= 2 && input[0] == 'B' && input[1] == 'Z')) {
+    fuzzing::Fail("is_BZ2 is wrong");
+  }
+  int32_t failuresBefore = FailureCount();
+  UnCompress_File(file.string());
+  if (FailureCount() != failuresBefore) {
+    ExpectOnly(root, "x.vrp");
+    if (ReadBytes(file) != input) fuzzing::Fail("a failed decompression changed its input");
+  } else {
+    ExpectOnly(root, "x.vrp.out");
+  }
+}
+
+void RoundTrip(const fs::path& root, const std::string& input) {
+  fs::path file = root / "r.vrp";
+  fuzzing::WriteBytes(file, reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  int32_t failuresBefore = FailureCount();
+  Compress_File(file.string());
+  ExpectOnly(root, "r.vrp.bz2");
+  UnCompress_File(file.string() + ".bz2");
+  ExpectOnly(root, "r.vrp.bz2.out");
+  if (FailureCount() != failuresBefore) fuzzing::Fail("a round trip reported a failure");
+  if (ReadBytes(file.string() + ".bz2.out") != input) fuzzing::Fail("a round trip changed the data");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fs::path root = fuzzing::ScratchRoot();
+  static bool silenced = std::freopen("/dev/null", "w", stdout) != nullptr;
+  if (!silenced) fuzzing::Fail("cannot silence stdout");
+  std::string input(reinterpret_cast<const char*>(data), size);
+
+  fuzzing::EmptyFolder(root);
+  DecompressArbitraryBytes(root, input);
+  fuzzing::EmptyFolder(root);
+  RoundTrip(root, input);
+  return 0;
+}
