@@ -8,6 +8,8 @@ packages=(
   cmake g++ make libgtest-dev
   # packer: bzip2 in-process, and the stock tools the tests compare against
   libbz2-dev bzip2
+  # fuzzing: clang with its libFuzzer runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()
