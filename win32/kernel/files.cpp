@@ -73,8 +73,10 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
     }
     return INVALID_HANDLE_VALUE;
   }
+  // A folder opens for reading here, never as a file on Windows. (Opening one
+  // for writing fails by itself.)
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if ((desiredAccess & GENERIC_WRITE) == 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
