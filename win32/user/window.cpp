@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <time.h>
 
 #include "../kernel/internal.h"
 #include "user.h"
@@ -94,7 +95,19 @@ void Activate(Window& w, bool active) {
   Send(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
-void PresentBeforeSleep() { Present(false); }
+// A changed frame is shown before the program sleeps: at once when it is
+// due, else as soon as it is due within the sleep.
+DWORD PresentBeforeSleep(DWORD milliseconds) {
+  int due = PresentDueIn();
+  if (due < 0 || static_cast<DWORD>(due) > milliseconds) {
+    Present(false);
+    return 0;
+  }
+  struct timespec pause = {due / 1000, (due % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+  Present(false);
+  return static_cast<DWORD>(due);
+}
 
 }  // namespace
 
