@@ -145,6 +145,7 @@ int AskBox(const char* text, const char* caption, unsigned type) {
     h.answers.pop_front();
   }
   h.boxes.push_back({caption, text, type, answer});
+  std::fprintf(stderr, "headless message box [%s] %s -> %d\n", caption, text, answer);
   return answer;
 }
 
