@@ -29,8 +29,20 @@ bool OpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain X images, no OpenGL needed
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "No display for the window: %s\n", SDL_GetError());
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a window
+  // there would wait for input that never comes. Only a driver asked for by
+  // name may be one of those.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                         std::strcmp(driver, "evdev") == 0);
+  if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "No display for the window (set DISPLAY or WAYLAND_DISPLAY)\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   return true;
