@@ -295,7 +295,7 @@ TEST_F(UserTest, PresentsOnlyChangedFramesAtMostEverySixteenMilliseconds) {
 }
 
 std::string Le16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(int v) { return Le16(v & 0xFFFF) + Le16((v >> 16) & 0xFFFF); }
+using testsupport::Le32;
 
 // An 8 × 8 cursor of 1 bit per pixel with hot spot (3, 2). Colour bits and
 // AND mask of row 0 (top): colour 0b11000000 and mask 0b10100000; every

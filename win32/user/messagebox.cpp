@@ -5,7 +5,7 @@
 
 #include "user.h"
 
-namespace {
+namespace win32::user {
 
 int FirstButton(UINT type) {
   switch (type & 0x0Fu) {
@@ -17,7 +17,7 @@ int FirstButton(UINT type) {
   }
 }
 
-}  // namespace
+}  // namespace win32::user
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   const char* shownText = text != nullptr ? text : "";
@@ -25,7 +25,7 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   if (!win32::user::BackendReady()) {
     std::fprintf(stderr, "%s\n%s\n", shownCaption, shownText);
     std::fflush(stderr);
-    return FirstButton(type);
+    return win32::user::FirstButton(type);
   }
   win32::user::Present(true);  // the window as it is, under the box
   return win32::user::Backend().messageBox(shownText, shownCaption, type);

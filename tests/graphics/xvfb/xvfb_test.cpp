@@ -148,10 +148,10 @@ int ShiftOf(std::uint32_t mask) {
 // 24-bit window, and where the window sits on the screen. (SDL picks a
 // DirectColor visual when there is one; Xvfb gives it an identity colour
 // map, so the masks alone tell the colours.)
-bool ReadXwd(const std::string& dump, int width, int height, std::vector<std::uint32_t>* pixels, POINT* at) {
+bool ReadXwd(const std::string& dump, int width, int height, std::vector<std::uint32_t>* pixels, POINT* where) {
   if (dump.size() < 100) return false;
-  at->x = static_cast<LONG>(Big32(dump, 88));
-  at->y = static_cast<LONG>(Big32(dump, 92));
+  where->x = static_cast<LONG>(Big32(dump, 88));
+  where->y = static_cast<LONG>(Big32(dump, 92));
   std::uint32_t headerSize = Big32(dump, 0), screenWidth = Big32(dump, 16), screenHeight = Big32(dump, 20);
   std::uint32_t byteOrder = Big32(dump, 28), bitsPerPixel = Big32(dump, 44), bytesPerLine = Big32(dump, 48);
   std::uint32_t red = Big32(dump, 56), green = Big32(dump, 60), blue = Big32(dump, 64), colours = Big32(dump, 76);

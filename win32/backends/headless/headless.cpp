@@ -127,19 +127,9 @@ void ShowCursorImage(const CursorImage* image) {
   H().cursor = shape;
 }
 
-int FirstButton(unsigned type) {
-  switch (type & 0x0Fu) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
-  }
-}
-
 int AskBox(const char* text, const char* caption, unsigned type) {
   Headless& h = H();
-  int answer = FirstButton(type);
+  int answer = win32::user::FirstButton(type);
   if (!h.answers.empty()) {
     answer = h.answers.front();
     h.answers.pop_front();

@@ -196,7 +196,6 @@ typedef struct tagCHOOSEFONTA {
   HINSTANCE hInstance;
   LPSTR lpszStyle;
   WORD nFontType;
-  WORD ___MISSING_ALIGNMENT__;
   int nSizeMin;
   int nSizeMax;
 } CHOOSEFONTA, *LPCHOOSEFONTA;
