@@ -143,6 +143,26 @@ TEST(Gdi, ArcBetweenTwoDirectionsRunsCounterClockwise) {
   EXPECT_NE(GetPixel(canvas.dc(), 7, 14), kInk);
 }
 
+TEST(Gdi, FarAwayShapesAreClippedNotStepped) {
+  Canvas canvas(20, 20);
+  WithPen(canvas.dc(), 1, [&] {
+    MoveToEx(canvas.dc(), -2000000000, -1999999990, nullptr);  // the line y = x + 10
+    LineTo(canvas.dc(), 2000000000, 2000000010);
+    // A circle of radius 10^9 whose top touches (10, 10).
+    Arc(canvas.dc(), 10 - 1000000000, 10, 10 + 1000000000, 2000000010, 0, 0, 0, 0);
+  });
+  EXPECT_EQ(GetPixel(canvas.dc(), 5, 15), kInk);
+  EXPECT_EQ(GetPixel(canvas.dc(), 0, 10), kInk);
+  EXPECT_EQ(GetPixel(canvas.dc(), 15, 10), kInk);
+  EXPECT_NE(GetPixel(canvas.dc(), 15, 5), kInk);
+  WithPen(canvas.dc(), 7, [&] {
+    MoveToEx(canvas.dc(), -2000000000, 3, nullptr);
+    LineTo(canvas.dc(), 2000000000, 3);
+    Arc(canvas.dc(), -2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 0, 0);
+  });
+  EXPECT_EQ(GetPixel(canvas.dc(), 19, 0), kInk);
+}
+
 class BlitTest : public testing::Test {
  protected:
   static COLORREF SourceColour(int x, int y) { return RGB(10 + x * 10, 10 + y * 10, 100); }

@@ -23,6 +23,9 @@ std::uint32_t ApplyRop2(int rop, std::uint32_t pen, std::uint32_t dest) {
   return result & 0xFFFFFFu;
 }
 
+// Lines with more steps than this are clipped before they are stepped.
+constexpr long long kLongLine = 1 << 16;
+
 // Writes one pen pixel with the DC's raster operation; outside is skipped.
 struct PenPlotter {
   Bitmap& bitmap;
@@ -35,6 +38,28 @@ struct PenPlotter {
   }
 };
 
+// n + 1 points from a to b, point k at a + k (b − a) / n rounded.
+long long Along(long long a, long long b, long long k, long long n) {
+  long long d = (b - a) * k;
+  return a + (d >= 0 ? (d + n / 2) / n : -((-d + n / 2) / n));
+}
+
+// A line far longer than any bitmap: only the steps whose main coordinate
+// falls inside the bitmap are visited.
+void LongLine(const PenPlotter& plot, int x0, int y0, int x1, int y1) {
+  long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+  bool alongX = std::llabs(dx) >= std::llabs(dy);
+  long long n = alongX ? std::llabs(dx) : std::llabs(dy);
+  long long start = alongX ? x0 : y0, step = (alongX ? dx : dy) > 0 ? 1 : -1;
+  long long limit = alongX ? plot.bitmap.width : plot.bitmap.height;
+  // The main coordinate is start + step · k; keep it within [−1, limit].
+  long long k0 = step > 0 ? -1 - start : start - limit;
+  long long k1 = step > 0 ? limit - start : start + 1;
+  for (long long k = std::max(0LL, k0); k < std::min(n, k1 + 1); ++k) {
+    plot(static_cast<int>(Along(x0, x1, k, n)), static_cast<int>(Along(y0, y1, k, n)));
+  }
+}
+
 // A one-pixel line from (x0, y0) to (x1, y1), the end point left out.
 void ThinLine(const PenPlotter& plot, int x0, int y0, int x1, int y1) {
   long long dx = std::llabs(static_cast<long long>(x1) - x0);
@@ -45,6 +70,10 @@ void ThinLine(const PenPlotter& plot, int x0, int y0, int x1, int y1) {
     int from = sx > 0 ? x0 : x1 + 1;
     int to = sx > 0 ? x1 : x0 + 1;
     FillPixels(plot.bitmap, from, y0, to, y0 + 1, plot.pixel);
+    return;
+  }
+  if (std::max(dx, -dy) > kLongLine) {
+    LongLine(plot, x0, y0, x1, y1);
     return;
   }
   long long err = dx + dy;
@@ -62,6 +91,9 @@ void ThinLine(const PenPlotter& plot, int x0, int y0, int x1, int y1) {
   }
 }
 
+// A coordinate of a bounding box, held to the pixels 0 … size − 1.
+int ClampToBitmap(double v, int size) { return static_cast<int>(std::clamp(v, 0.0, size - 1.0)); }
+
 // A line of a wide pen, as GDI draws geometric pens: round ends, end point
 // included. Every pixel whose point lies within width / 2 of the segment is
 // covered; for even widths the segment sits half a pixel up and left, so
@@ -72,10 +104,10 @@ void WideLine(const PenPlotter& plot, int x0, int y0, int x1, int y1, int width)
   double r = width / 2.0;
   double vx = bx - ax, vy = by - ay;
   double length2 = vx * vx + vy * vy;
-  int left = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - r)));
-  int right = std::min(plot.bitmap.width - 1, static_cast<int>(std::ceil(std::max(ax, bx) + r)));
-  int top = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - r)));
-  int bottom = std::min(plot.bitmap.height - 1, static_cast<int>(std::ceil(std::max(ay, by) + r)));
+  int left = ClampToBitmap(std::floor(std::min(ax, bx) - r), plot.bitmap.width);
+  int right = ClampToBitmap(std::ceil(std::max(ax, bx) + r), plot.bitmap.width);
+  int top = ClampToBitmap(std::floor(std::min(ay, by) - r), plot.bitmap.height);
+  int bottom = ClampToBitmap(std::ceil(std::max(ay, by) + r), plot.bitmap.height);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       double px = x - ax, py = y - ay;
@@ -148,16 +180,20 @@ void ThinCircle(const PenPlotter& plot, int cx, int cy, int r, const ArcRange& r
 void ThinEllipse(const PenPlotter& plot, double cx, double cy, double rx, double ry,
                  const ArcRange& range) {
   std::vector<std::pair<int, int>> points;
-  auto add = [&](double x, double y) {
-    points.emplace_back(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  auto add = [&](double x, double y) {  // far outside stays outside, as an int
+    points.emplace_back(static_cast<int>(std::lround(std::clamp(x, -2.0, 1e8))),
+                        static_cast<int>(std::lround(std::clamp(y, -2.0, 1e8))));
   };
-  for (int x = static_cast<int>(std::ceil(cx - rx)); x <= cx + rx; ++x) {
+  // Only columns and rows of the bitmap (and one beyond) are visited.
+  double left = std::max(std::ceil(cx - rx), -1.0), right = std::min(cx + rx, double(plot.bitmap.width));
+  double top = std::max(std::ceil(cy - ry), -1.0), bottom = std::min(cy + ry, double(plot.bitmap.height));
+  for (int x = static_cast<int>(left); x <= right; ++x) {
     double u = rx > 0 ? (x - cx) / rx : 0;
     double h = ry * std::sqrt(std::max(0.0, 1 - u * u));
     add(x, cy - h);
     add(x, cy + h);
   }
-  for (int y = static_cast<int>(std::ceil(cy - ry)); y <= cy + ry; ++y) {
+  for (int y = static_cast<int>(top); y <= bottom; ++y) {
     double v = ry > 0 ? (y - cy) / ry : 0;
     double w = rx * std::sqrt(std::max(0.0, 1 - v * v));
     add(cx - w, y);
@@ -176,10 +212,10 @@ void WideEllipse(const PenPlotter& plot, double cx, double cy, double rx, double
                  const ArcRange& range) {
   double half = width / 2.0;
   double ox = rx + half, oy = ry + half, ix = rx - half, iy = ry - half;
-  int left = std::max(0, static_cast<int>(std::floor(cx - ox)));
-  int right = std::min(plot.bitmap.width - 1, static_cast<int>(std::ceil(cx + ox)));
-  int top = std::max(0, static_cast<int>(std::floor(cy - oy)));
-  int bottom = std::min(plot.bitmap.height - 1, static_cast<int>(std::ceil(cy + oy)));
+  int left = ClampToBitmap(std::floor(cx - ox), plot.bitmap.width);
+  int right = ClampToBitmap(std::ceil(cx + ox), plot.bitmap.width);
+  int top = ClampToBitmap(std::floor(cy - oy), plot.bitmap.height);
+  int bottom = ClampToBitmap(std::ceil(cy + oy), plot.bitmap.height);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       double dx = x - cx, dy = y - cy;
@@ -268,7 +304,7 @@ BOOL WINAPI Arc(HDC handle, int left, int top, int right, int bottom, int xStart
   PenPlotter plot{*dc->bitmap, PixelOf(dc->pen->colour), dc->rop2};
   if (dc->pen->width > 1) {
     WideEllipse(plot, cx, cy, rx, ry, dc->pen->width, range);
-  } else if (rx == ry && cx == std::floor(cx) && cy == std::floor(cy)) {
+  } else if (rx == ry && rx <= 4096 && cx == std::floor(cx) && cy == std::floor(cy)) {
     ThinCircle(plot, static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(rx), range);
   } else {
     ThinEllipse(plot, cx, cy, rx, ry, range);
