@@ -26,7 +26,7 @@ HandleTable& Table() {
   return table;
 }
 
-constexpr long long kMaxBitmapPixels = 1LL << 28;
+constexpr long long kMaxBitmapPixels = 1LL << 26;  // 8192 × 8192
 
 }  // namespace
 

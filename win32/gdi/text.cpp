@@ -185,7 +185,7 @@ void SizeFace(RealFont& font, LONG height) {
   if (height == 0) height = 16;
   long cell = height > 0 ? height : 0;
   double ppem = height > 0 ? height * em / (winAscent + winDescent) : -static_cast<double>(height);
-  long pixels = std::max(1L, std::lround(ppem));
+  long pixels = std::clamp(std::lround(ppem), 1L, 2048L);  // glyphs of at most 2048 pixels
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
   font.ascent = static_cast<int>(std::lround(winAscent * pixels / em));
   font.descent = cell > 0 ? static_cast<int>(cell) - font.ascent

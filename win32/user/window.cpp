@@ -51,6 +51,8 @@ void DisplaySize(int* width, int* height) {
 
 namespace {
 
+constexpr int kMaxWindowSide = 8192;  // a window's pixels stay below 256 MiB
+
 WindowClass* FindClass(LPCSTR name) {
   if (name == nullptr) return nullptr;
   for (WindowClass& c : Get().classes) {
@@ -154,8 +156,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  width = std::clamp(width, 0, kMaxWindowSide);
+  height = std::clamp(height, 0, kMaxWindowSide);
   const char* title = windowName != nullptr ? windowName : "";
   if (!BackendReady() || !Backend().createWindow(title, x, y, width, height)) {
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE: no window system to make it in
@@ -280,8 +282,8 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
 BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
   Window* w = WindowOf(handle);
   if (w == nullptr) return FALSE;
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  width = std::clamp(width, 0, kMaxWindowSide);
+  height = std::clamp(height, 0, kMaxWindowSide);
   gdi::Bitmap& frame = *w->frame;
   if (width != frame.width || height != frame.height) {
     // The pixels that still fit stay where they were.
