@@ -201,6 +201,12 @@ TEST_F(UserTest, KeysArriveAsVirtualKeysAndTranslateToCharacters) {
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
   PumpAll();
   EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
+  headless::KeyDown(VK_CAPITAL);  // pressing Caps Lock turns it off, held
+  PumpAll();
+  EXPECT_EQ(static_cast<unsigned short>(GetKeyState(VK_CAPITAL)), 0x8000u);
+  headless::KeyUp(VK_CAPITAL);
+  PumpAll();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
 }
 
 TEST_F(UserTest, AltKeysAreSystemKeys) {

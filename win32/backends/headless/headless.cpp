@@ -182,7 +182,10 @@ void Click(int button) {
   PressButton(button);
   ReleaseButton(button);
 }
-void KeyDown(int virtualKey) { Inject(EventKind::KeyDown, 0, virtualKey); }
+void KeyDown(int virtualKey) {
+  if (virtualKey == VK_CAPITAL) H().capsLock = !H().capsLock;  // as the key's light does
+  Inject(EventKind::KeyDown, 0, virtualKey);
+}
 void KeyUp(int virtualKey) { Inject(EventKind::KeyUp, 0, virtualKey); }
 void PressKey(int virtualKey) {
   KeyDown(virtualKey);

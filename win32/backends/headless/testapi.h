@@ -21,7 +21,7 @@ void MovePointer(int x, int y);
 void PressButton(int button);  // 1 left, 2 right, 3 middle, at the pointer
 void ReleaseButton(int button);
 void Click(int button);        // press and release
-void KeyDown(int virtualKey);
+void KeyDown(int virtualKey);  // VK_CAPITAL also flips the Caps Lock state
 void KeyUp(int virtualKey);
 void PressKey(int virtualKey);  // down and up
 void SetCapsLock(bool on);      // the toggle state that keys carry from now on
