@@ -156,6 +156,13 @@ TEST_F(UserTest, PointerInputSendsSetCursorBeforeTheMouseMessage) {
   headless::ReleaseButton(1);
   PumpAll();
   EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  headless::MovePointer(100, 100);  // beyond the 40 × 30 window: no message
+  headless::Click(1);
+  seen.clear();
+  PumpAll();
+  EXPECT_TRUE(seen.empty());
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 100);
   SetCursorPos(30, 20);  // moving the pointer reports a move
   seen.clear();
   PumpAll();

@@ -35,25 +35,23 @@ void Post(Window& w, UINT message, WPARAM wParam, LPARAM lParam, bool capsLock =
   Get().queue.push_back(q);
 }
 
+// Pointer input goes to the window only while the pointer is over it (no
+// capture), as Windows delivers it; the button state changes wherever it is.
 void TakeMouse(Window& w, const backend::Event& e) {
   State& state = Get();
   state.pointer = {w.rect.left + e.x, w.rect.top + e.y};
-  LPARAM where = MAKELPARAM(e.x, e.y);
   static const int buttonKeys[4] = {0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   static const UINT downMessages[4] = {0, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  if (e.kind == backend::EventKind::PointerMove) {
-    Post(w, WM_MOUSEMOVE, MouseKeys(), where);
-    return;
+  UINT message = WM_MOUSEMOVE;
+  if (e.kind != backend::EventKind::PointerMove) {
+    if (e.button < 1 || e.button > 3) return;
+    BYTE& key = state.asyncKeys[buttonKeys[e.button]];
+    bool down = e.kind == backend::EventKind::ButtonDown;
+    key = static_cast<BYTE>(down ? (key | 0x81) : (key & ~0x80));
+    message = downMessages[e.button] + (down ? 0 : 1);
   }
-  if (e.button < 1 || e.button > 3) return;
-  int key = buttonKeys[e.button];
-  if (e.kind == backend::EventKind::ButtonDown) {
-    state.asyncKeys[key] |= 0x81;
-    Post(w, downMessages[e.button], MouseKeys(), where);
-  } else {
-    state.asyncKeys[key] &= static_cast<BYTE>(~0x80);
-    Post(w, downMessages[e.button] + 1, MouseKeys(), where);
-  }
+  bool over = e.x >= 0 && e.y >= 0 && e.x < w.rect.right - w.rect.left && e.y < w.rect.bottom - w.rect.top;
+  if (over) Post(w, message, MouseKeys(), MAKELPARAM(e.x, e.y));
 }
 
 void TakeKey(Window& w, const backend::Event& e) {
@@ -72,7 +70,7 @@ void TakeKey(Window& w, const backend::Event& e) {
   // lParam: repeat count 1, context (Alt) bit 29, previous state bit 30, transition bit 31.
   DWORD bits = 1;
   if (alt) bits |= 1u << 29;
-  if (down ? wasDown : true) bits |= 1u << 30;
+  if (!down || wasDown) bits |= 1u << 30;
   if (!down) bits |= 1u << 31;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   Post(w, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits), e.capsLock);
