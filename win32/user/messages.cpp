@@ -233,8 +233,8 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT low, UINT high) {
     // Wait for input, but not past the moment a changed frame is due.
     int due = PresentDueIn();
     if (!TakeInput(due) && due < 0) {
-      // Nothing will ever come (a backend that knows it, such as a test's):
-      // the caller waits for ever.
+      // The backend knows that no input will ever come (the headless one
+      // when its test has none left): fail rather than wait for ever.
       return -1;
     }
   }
