@@ -91,10 +91,6 @@ int PresentDueIn();
 // Sets the toggle state of a key now (Caps Lock of a test's keyboard).
 void SetToggled(int virtualKey, bool on);
 
-// The answer of a message box's first button: what a box answers that no one
-// can see.
-int FirstButton(UINT type);
-
 const Cursor* CursorOf(HCURSOR handle);
 // Reads a .cur file; null when it is not one.
 std::unique_ptr<Cursor> ReadCursorFile(const std::string& hostPath);

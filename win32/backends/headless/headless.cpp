@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 
+#include "../../kernel/internal.h"
 #include "../../user/user.h"
 #include "testapi.h"
 
@@ -129,7 +130,7 @@ void ShowCursorImage(const CursorImage* image) {
 
 int AskBox(const char* text, const char* caption, unsigned type) {
   Headless& h = H();
-  int answer = win32::user::FirstButton(type);
+  int answer = win32::FirstButton(type);
   if (!h.answers.empty()) {
     answer = h.answers.front();
     h.answers.pop_front();
