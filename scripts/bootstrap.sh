@@ -10,6 +10,11 @@ packages=(
   libbz2-dev bzip2
   # fuzzing: clang with its libFuzzer runtime
   clang libclang-rt-14-dev
+  # the tool's window system: SDL2 window, FreeType and fontconfig text with
+  # metric-compatible fonts, PNG snapshots; a real X server, its screen dump
+  # and input for the window tests; Google Benchmark
+  pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libpng-dev xvfb xauth xdotool x11-apps libbenchmark-dev
 )
 
 missing=()

@@ -9,3 +9,5 @@
 #include "win32/processapi.h"
 #include "win32/console.h"
 #include "win32/msgbox.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"

@@ -53,8 +53,20 @@ KernelObject* ReleaseHandle(HANDLE handle);
 // and a literal quote). The program name itself takes quotes but no escapes.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
-// Called by Sleep before it sleeps, so a window can be presented meanwhile.
-extern void (*beforeSleep)();
+// Called by Sleep before it sleeps, so a window can be presented meanwhile;
+// answers the milliseconds of the sleep it has spent itself.
+extern DWORD (*beforeSleep)(DWORD milliseconds);
+
+// What a message box that no one sees answers: its first button.
+inline int FirstButton(UINT type) {
+  switch (type & 0x0Fu) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+  }
+}
 
 // Copies text into a fixed char field, cut to fit, always terminated.
 void CopyToField(const std::string& text, char* field, std::size_t fieldSize);

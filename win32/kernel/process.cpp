@@ -180,11 +180,14 @@ DWORD WINAPI GetTickCount() {
 }
 
 namespace win32 {
-void (*beforeSleep)() = nullptr;
+DWORD (*beforeSleep)(DWORD milliseconds) = nullptr;
 }
 
 void WINAPI Sleep(DWORD milliseconds) {
-  if (win32::beforeSleep != nullptr) win32::beforeSleep();
+  if (win32::beforeSleep != nullptr) {
+    DWORD spent = win32::beforeSleep(milliseconds);
+    milliseconds = spent >= milliseconds ? 0 : milliseconds - spent;
+  }
   struct timespec pause;
   pause.tv_sec = static_cast<time_t>(milliseconds / 1000);
   pause.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;

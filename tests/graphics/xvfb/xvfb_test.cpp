@@ -1,0 +1,272 @@
+// The SDL backend under a real X server: a private Xvfb shows the test scene
+// pixel for pixel as the headless backend draws it, and real pointer and key
+// events (xdotool) arrive as the right WM_* messages. Without a display the
+// program ends with the window creation message instead of hanging.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "scene.h"
+#include "testapi.h"
+
+extern char** environ;
+
+namespace {
+
+// The environment of this process with some variables replaced ("NAME=value")
+// or removed ("NAME").
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    bool changed = false;
+    for (const std::string& c : changes) {
+      std::string name = c.substr(0, c.find('='));
+      if (entry.compare(0, name.size() + 1, name + "=") == 0) changed = true;
+    }
+    if (!changed) env.push_back(entry);
+  }
+  for (const std::string& c : changes) {
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  }
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& t : texts) pointers.push_back(t.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+struct Child {
+  pid_t pid = -1;
+  int output = -1;  // its standard output (or the given descriptor), when piped
+  std::string seen;
+};
+
+// Starts a program; its descriptor `piped` (1 for standard output) is a pipe
+// we read; standard error goes to ours, or to a pipe when piped is 2.
+Child Start(std::vector<std::string> argv, std::vector<std::string> env, int piped) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], piped);
+  if (fds[1] != piped) posix_spawn_file_actions_addclose(&actions, fds[1]);
+  if (piped != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
+  Child child;
+  if (posix_spawnp(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  child.output = fds[0];
+  return child;
+}
+
+// Reads the child's output until it holds the text or the time is up.
+bool WaitFor(Child& child, const std::string& text, int timeoutMs = 15000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (child.seen.find(text) == std::string::npos) {
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    end - std::chrono::steady_clock::now()).count());
+    if (left <= 0) return false;
+    pollfd p{child.output, POLLIN, 0};
+    if (poll(&p, 1, left) <= 0) return false;
+    char buffer[4096];
+    ssize_t got = read(child.output, buffer, sizeof buffer);
+    if (got <= 0) return child.seen.find(text) != std::string::npos;
+    child.seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// Waits for the child's end; kills it after the time. Answers its exit status
+// or -1.
+int Finish(Child& child, int timeoutMs = 15000) {
+  if (child.pid <= 0) return -1;
+  int status = 0;
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      child.pid = -1;
+      close(child.output);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    usleep(10000);
+  }
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, &status, 0);
+  child.pid = -1;
+  close(child.output);
+  return -1;
+}
+
+// Runs a program to its end and answers its standard output.
+std::string RunToEnd(std::vector<std::string> argv, const std::vector<std::string>& env) {
+  Child child = Start(std::move(argv), env, 1);
+  std::string out;
+  char buffer[65536];
+  for (;;) {
+    pollfd p{child.output, POLLIN, 0};
+    if (poll(&p, 1, 15000) <= 0) break;
+    ssize_t got = read(child.output, buffer, sizeof buffer);
+    if (got <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  Finish(child);
+  return out;
+}
+
+std::uint32_t Big32(const std::string& b, std::size_t at) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+         (static_cast<unsigned char>(b[at + 1]) << 16) | (static_cast<unsigned char>(b[at + 2]) << 8) |
+         static_cast<unsigned char>(b[at + 3]);
+}
+
+int ShiftOf(std::uint32_t mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// The top-left width × height pixels (0x00RRGGBB) of an X window dump of a
+// 24-bit window, and where the window sits on the screen. (SDL picks a
+// DirectColor visual when there is one; Xvfb gives it an identity colour
+// map, so the masks alone tell the colours.)
+bool ReadXwd(const std::string& dump, int width, int height, std::vector<std::uint32_t>* pixels, POINT* where) {
+  if (dump.size() < 100) return false;
+  where->x = static_cast<LONG>(Big32(dump, 88));
+  where->y = static_cast<LONG>(Big32(dump, 92));
+  std::uint32_t headerSize = Big32(dump, 0), screenWidth = Big32(dump, 16), screenHeight = Big32(dump, 20);
+  std::uint32_t byteOrder = Big32(dump, 28), bitsPerPixel = Big32(dump, 44), bytesPerLine = Big32(dump, 48);
+  std::uint32_t red = Big32(dump, 56), green = Big32(dump, 60), blue = Big32(dump, 64), colours = Big32(dump, 76);
+  // Pixels take bytes_per_line / width bytes (xwd may say 24 bits for 32-bit pixels).
+  std::uint32_t bytes = screenWidth > 0 ? bytesPerLine / screenWidth : 0;
+  if (bitsPerPixel < 24 || (bytes != 3 && bytes != 4) || static_cast<int>(screenWidth) < width ||
+      static_cast<int>(screenHeight) < height) {
+    return false;
+  }
+  std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
+  if (data + static_cast<std::size_t>(bytesPerLine) * height > dump.size()) return false;
+  pixels->clear();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::size_t at = data + static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(x) * bytes;
+      std::uint32_t v = 0;
+      for (std::uint32_t i = 0; i < bytes; ++i) {
+        std::uint32_t byte = static_cast<unsigned char>(dump[at + i]);
+        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
+      }
+      std::uint32_t r = (v & red) >> ShiftOf(red), g = (v & green) >> ShiftOf(green), b = (v & blue) >> ShiftOf(blue);
+      pixels->push_back((r << 16) | (g << 8) | b);
+    }
+  }
+  return true;
+}
+
+std::vector<std::uint32_t> HeadlessScene() {
+  headless::Reset();
+  ResetWindowState();
+  OpenMainWindow("VorelPackTool", 320, 250, 0);
+  DrawTestScene();
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels = headless::WindowPixels(&width, &height);
+  headless::Reset();
+  ResetWindowState();
+  return pixels;
+}
+
+// A private X server on a display number it picks itself.
+class XvfbTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                   Environment({}), 3);
+    ASSERT_GT(server.pid, 0) << "Xvfb did not start (scripts/bootstrap.sh installs it)";
+    ASSERT_TRUE(WaitFor(server, "\n")) << "Xvfb gave no display number";
+    display = ":" + server.seen.substr(0, server.seen.find('\n'));
+  }
+  void TearDown() override {
+    if (server.pid > 0) kill(server.pid, SIGTERM);
+    Finish(server);
+  }
+  std::vector<std::string> Env() { return Environment({"DISPLAY=" + display, "VORELPACK_BACKEND=sdl"}); }
+  void Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    RunToEnd(args, Env());
+  }
+  Child server;
+  std::string display;
+};
+
+TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
+  Child program = Start({SCENE_WINDOW_PROGRAM}, Env(), 1);
+  ASSERT_GT(program.pid, 0);
+  ASSERT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+  usleep(300000);  // let the X server show the last frame
+
+  std::vector<std::uint32_t> shown;
+  POINT at{-1, -1};
+  std::string dump = RunToEnd({"xwd", "-name", "VorelPackTool", "-silent", "-display", display}, Env());
+  ASSERT_TRUE(ReadXwd(dump, 320, 250, &shown, &at)) << "xwd gave " << dump.size() << " bytes";
+  EXPECT_EQ(at.x, 0) << "the window sits at the screen's top-left corner";
+  EXPECT_EQ(at.y, 0);
+  std::vector<std::uint32_t> expected = HeadlessScene();
+  ASSERT_EQ(shown.size(), expected.size());
+  int different = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) different += shown[i] != expected[i];
+  if (different != 0) {
+    std::string saved = "/tmp/xvfb-scene-shown.png";
+    headless::WritePng(saved, shown, 320, 250);
+    ADD_FAILURE() << different << " pixels of the X window differ from the headless render; shown: " << saved;
+  }
+
+  Xdotool({"mousemove", "100", "120"});
+  EXPECT_TRUE(WaitFor(program, "MOUSE_MOVED\n")) << program.seen;
+  Xdotool({"click", "1"});
+  EXPECT_TRUE(WaitFor(program, "WM_LBUTTONDOWN 100 120\n")) << program.seen;
+  EXPECT_TRUE(WaitFor(program, "WM_LBUTTONUP 100 120\n")) << program.seen;
+  Xdotool({"key", "a"});
+  EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 65\n")) << program.seen;
+  EXPECT_TRUE(WaitFor(program, "WM_CHAR 97\n")) << program.seen;
+  EXPECT_TRUE(WaitFor(program, "WM_KEYUP 65\n")) << program.seen;
+  Xdotool({"key", "F5", "Left", "KP_7", "semicolon"});
+  EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 116\nWM_KEYUP 116\n")) << program.seen;
+  EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 37\n")) << program.seen;
+  EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 186\n")) << program.seen;
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST(NoDisplay, OpeningTheWindowFailsWithItsMessageAndEnds) {
+  Child program = Start({SCENE_WINDOW_PROGRAM},
+                        Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VORELPACK_BACKEND=sdl"}), 2);
+  ASSERT_GT(program.pid, 0);
+  EXPECT_TRUE(WaitFor(program, "Could not register new window")) << program.seen;
+  EXPECT_NE(program.seen.find("Window Creation failed"), std::string::npos) << program.seen;
+  EXPECT_EQ(Finish(program), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("VORELPACK_BACKEND", "headless", 1);  // this process draws the reference headless
+  signal(SIGPIPE, SIG_IGN);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,310 @@
+// The SDL backend: a real borderless window through SDL2. SDL events become
+// backend events with Windows virtual-key codes; the window's pixels are
+// copied to the window surface only when USER presents them.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "../../user/user.h"
+
+namespace {
+
+using win32::backend::CursorImage;
+using win32::backend::Event;
+using win32::backend::EventKind;
+
+struct Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Cursor* cursor = nullptr;
+};
+
+Sdl& S() {
+  static Sdl state;
+  return state;
+}
+
+bool OpenDisplay() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain X images, no OpenGL needed
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "No display for the window: %s\n", SDL_GetError());
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a window
+  // there would wait for input that never comes. Only a driver asked for by
+  // name may be one of those.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                         std::strcmp(driver, "evdev") == 0);
+  if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "No display for the window (set DISPLAY or WAYLAND_DISPLAY)\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+void GetDisplaySize(int* width, int* height) {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    *width = mode.w;
+    *height = mode.h;
+  }
+}
+
+bool MakeWindow(const char* title, int x, int y, int width, int height) {
+  S().window = SDL_CreateWindow(title, x, y, width > 0 ? width : 1, height > 0 ? height : 1,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (S().window == nullptr) {
+    std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void DropWindow() {
+  if (S().window != nullptr) SDL_DestroyWindow(S().window);
+  S().window = nullptr;
+}
+
+void PlaceWindow(int x, int y, int width, int height) {
+  if (S().window == nullptr) return;
+  SDL_SetWindowPosition(S().window, x, y);
+  SDL_SetWindowSize(S().window, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void SetTitleText(const char* title) {
+  if (S().window != nullptr) SDL_SetWindowTitle(S().window, title);
+}
+
+void ShowOrHide(bool shown) {
+  if (S().window == nullptr) return;
+  if (shown) {
+    SDL_ShowWindow(S().window);
+    SDL_RaiseWindow(S().window);
+  } else {
+    SDL_HideWindow(S().window);
+  }
+}
+
+void PresentFrame(const std::uint32_t* pixels, int width, int height) {
+  if (S().window == nullptr) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(S().window);
+  if (surface == nullptr) return;
+  int w = std::min(width, surface->w), h = std::min(height, surface->h);
+  if (w > 0 && h > 0) {
+    SDL_LockSurface(surface);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4, surface->format->format,
+                      surface->pixels, surface->pitch);
+    SDL_UnlockSurface(surface);
+  }
+  SDL_UpdateWindowSurface(S().window);
+}
+
+// Windows virtual-key codes by key position, as on a US keyboard.
+int VirtualKey(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return VK_F1 + (code - SDL_SCANCODE_F1);
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1);
+  switch (code) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return VK_TAB;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
+    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH: return VK_OEM_2;
+    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
+    case SDL_SCANCODE_INSERT: return VK_INSERT;
+    case SDL_SCANCODE_HOME: return VK_HOME;
+    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
+    case SDL_SCANCODE_DELETE: return VK_DELETE;
+    case SDL_SCANCODE_END: return VK_END;
+    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
+    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+    case SDL_SCANCODE_LEFT: return VK_LEFT;
+    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_UP: return VK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
+    case SDL_SCANCODE_APPLICATION: return VK_APPS;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return VK_MENU;
+    case SDL_SCANCODE_LGUI: return VK_LWIN;
+    case SDL_SCANCODE_RGUI: return VK_RWIN;
+    default: return 0;
+  }
+}
+
+int ButtonOf(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+// The backend event for an SDL event; false for events USER has no use for.
+bool Translate(const SDL_Event& in, Event* out) {
+  *out = Event();
+  switch (in.type) {
+    case SDL_MOUSEMOTION:
+      out->kind = EventKind::PointerMove;
+      out->x = in.motion.x;
+      out->y = in.motion.y;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out->kind = in.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
+      out->button = ButtonOf(in.button.button);
+      out->x = in.button.x;
+      out->y = in.button.y;
+      return out->button != 0;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+      out->key = VirtualKey(in.key.keysym.scancode);
+      out->capsLock = (in.key.keysym.mod & KMOD_CAPS) != 0;
+      out->repeat = in.key.repeat != 0;
+      return out->key != 0;
+    case SDL_WINDOWEVENT:
+      switch (in.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
+        case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::Close; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Exposed; return true;
+        default: return false;
+      }
+    case SDL_QUIT:
+      out->kind = EventKind::Close;
+      return true;
+    default: return false;
+  }
+}
+
+bool NextInput(Event* event, int timeoutMs) {
+  Uint32 start = SDL_GetTicks();
+  for (;;) {
+    SDL_Event in;
+    int remaining = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int>(SDL_GetTicks() - start));
+    int got = remaining < 0 ? SDL_WaitEvent(&in) : remaining == 0 ? SDL_PollEvent(&in)
+                                                                   : SDL_WaitEventTimeout(&in, remaining);
+    if (got == 0) return false;
+    if (Translate(in, event)) return true;
+  }
+}
+
+void ReadPointer(int* x, int* y) { SDL_GetGlobalMouseState(x, y); }
+
+void MovePointerTo(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+
+void ShowCursorImage(const CursorImage* image) {
+  if (image == nullptr) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+  } else if (image->pixels == nullptr) {
+    SDL_ShowCursor(SDL_DISABLE);
+  } else {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(image->pixels), image->width, image->height, 32, image->width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Cursor* cursor = surface != nullptr ? SDL_CreateColorCursor(surface, image->hotX, image->hotY) : nullptr;
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    if (cursor == nullptr) return;
+    SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (S().cursor != nullptr) SDL_FreeCursor(S().cursor);
+    S().cursor = cursor;
+    return;
+  }
+  if (S().cursor != nullptr) SDL_FreeCursor(S().cursor);
+  S().cursor = nullptr;
+}
+
+int AskBox(const char* text, const char* caption, unsigned type) {
+  struct Choice {
+    int id;
+    const char* label;
+  };
+  static const Choice ok[] = {{IDOK, "OK"}};
+  static const Choice okCancel[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+  static const Choice abortRetryIgnore[] = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+  static const Choice yesNoCancel[] = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+  static const Choice yesNo[] = {{IDYES, "Yes"}, {IDNO, "No"}};
+  static const Choice retryCancel[] = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+  const Choice* choices = ok;
+  int count = 1;
+  switch (type & 0x0Fu) {
+    case MB_OKCANCEL: choices = okCancel; count = 2; break;
+    case MB_ABORTRETRYIGNORE: choices = abortRetryIgnore; count = 3; break;
+    case MB_YESNOCANCEL: choices = yesNoCancel; count = 3; break;
+    case MB_YESNO: choices = yesNo; count = 2; break;
+    case MB_RETRYCANCEL: choices = retryCancel; count = 2; break;
+    default: break;
+  }
+  SDL_MessageBoxButtonData buttons[3];
+  for (int i = 0; i < count; ++i) {
+    buttons[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+    if (choices[i].id == IDCANCEL || (count == 1)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons[i].buttonid = choices[i].id;
+    buttons[i].text = choices[i].label;
+  }
+  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+  switch (type & 0xF0u) {
+    case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
+    case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
+    default: break;
+  }
+  SDL_MessageBoxData data{};
+  data.flags = flags;
+  data.window = nullptr;
+  data.title = caption;
+  data.message = text;
+  data.numbuttons = count;
+  data.buttons = buttons;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    std::fprintf(stderr, "%s\n%s\n", caption, text);
+    return choices[0].id;
+  }
+  if (pressed < 0) return (type & 0x0Fu) == MB_OK ? IDOK : IDCANCEL;  // closed without a button
+  return pressed;
+}
+
+}  // namespace
+
+namespace win32::backend {
+const Backend sdl = {
+    "sdl",        OpenDisplay, GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
+    SetTitleText, ShowOrHide,  PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
+    ShowCursorImage, AskBox,
+};
+}  // namespace win32::backend
