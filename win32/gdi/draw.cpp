@@ -298,8 +298,9 @@ BOOL WINAPI Arc(HDC handle, int left, int top, int right, int bottom, int xStart
   }
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  // In double: the sums and differences of far-off corners overflow an int.
+  double cx = (double(left) + right) / 2.0, cy = (double(top) + bottom) / 2.0;
+  double rx = (double(right) - left) / 2.0, ry = (double(bottom) - top) / 2.0;
   ArcRange range = RangeOf(cx, cy, xStart, yStart, xEnd, yEnd);
   PenPlotter plot{*dc->bitmap, PixelOf(dc->pen->colour), dc->rop2};
   if (dc->pen->width > 1) {
