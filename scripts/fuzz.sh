@@ -30,10 +30,12 @@ for target in "${targets[@]}"; do
       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 >"$log" 2>&1) || true
   grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$log" | sed "s/^/  $target /" || true
-  if compgen -G "$work/artifacts/*" >/dev/null; then
+  # The fuzzer keeps slow inputs there too; only failures count.
+  failures=$(find "$work/artifacts" -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*')
+  if [ -n "$failures" ]; then
     found=1
     mkdir -p "tests/fuzz/findings/$target"
-    cp "$work/artifacts/"* "tests/fuzz/findings/$target/"
+    cp $failures "tests/fuzz/findings/$target/"
     echo "  $target FOUND a failing input; see tests/fuzz/findings/$target and the log:"
     grep -E 'ERROR|fuzz check failed|SUMMARY' "$log" | head -5 | sed 's/^/    /'
   fi
