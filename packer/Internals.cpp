@@ -122,7 +122,7 @@ void DeleteOldArchive(const std::string& name, const std::string& target) {
   Print("OVERWRITE , DELETING !!!!\n");
   std::fclose(existing);
   if (crt::remove(target.c_str()) != 0) {
-    Print("Could not delete file " + name + "!!  \n");
+    ReportFailure("Could not delete file " + name + "!!  \n");
   } else {
     Print("Deleted file " + target + "!!  \n");
   }

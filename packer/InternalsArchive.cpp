@@ -82,6 +82,9 @@ class ArchiveWriter {
   }
   void Commit(std::size_t count) { used_ += count; }
 
+  // True once nothing more can reach the archive.
+  bool Broken() const { return file_ == INVALID_HANDLE_VALUE || failed_; }
+
   // Ends the archive; a broken one is removed, not left to be extracted.
   void Close() {
     Flush();
@@ -129,11 +132,14 @@ void CopySourceData(HANDLE source, const std::string& sourcePath, int32_t size,
   while (left > 0) {
     std::size_t part = std::min<std::size_t>(archive.FreeSpace(), left);
     DWORD got = 0;
-    if (!shortened) ReadFile(source, archive.Tail(), static_cast<DWORD>(part), &got, nullptr);
-    if (got < part && !shortened) {
-      shortened = true;
-      ReportFailure("\n Error : Cannot read all of " + sourcePath +
-                    " : it became shorter while it was packed; the rest of its entry is zeros\n");
+    if (!shortened) {
+      bool read = ReadFile(source, archive.Tail(), static_cast<DWORD>(part), &got, nullptr);
+      if (got < part) {
+        shortened = true;
+        std::string reason = read ? "it became shorter while it was packed" : LastErrorText();
+        ReportFailure("\n Error : Cannot read all of " + sourcePath + " : " + reason +
+                      "; the rest of its entry is zeros\n");
+      }
     }
     if (shortened) std::memset(archive.Tail() + got, 0, part - got);
     archive.Commit(part);
@@ -167,6 +173,10 @@ void PackEntry(const std::string& source, const std::string& storedName,
     return;
   }
   int32_t size = static_cast<int32_t>(low);
+  if (archive.Broken()) {  // reported already; the data would go nowhere
+    CloseHandle(file);
+    return;
+  }
   archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
   archive.Put(storedName.data(), storedName.size());
   CopySourceData(file, source, size, archive);
@@ -207,6 +217,8 @@ class ArchiveReader {
 
   bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
   DWORD OpenError() const { return openError_; }
+  // The error that ended reading early, or ERROR_SUCCESS.
+  DWORD ReadError() const { return readError_; }
 
   // Up to max bytes that lie next in the archive; none at its end.
   std::size_t Next(std::size_t max, const char** bytes) {
@@ -245,7 +257,10 @@ class ArchiveReader {
  private:
   void Refill() {
     DWORD got = 0;
-    ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr);
+    if (readError_ == ERROR_SUCCESS &&
+        !ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
+      readError_ = GetLastError();
+    }
     start_ = 0;
     end_ = got;
   }
@@ -255,6 +270,7 @@ class ArchiveReader {
   std::size_t end_ = 0;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   DWORD openError_ = ERROR_SUCCESS;
+  DWORD readError_ = ERROR_SUCCESS;
 };
 
 bool IsDriveDesignator(const std::string& name) {
@@ -292,7 +308,15 @@ void ReportUnwritable(const std::string& name) {
   ReportFailure("\nCould not write `" + name + "`\n");
 }
 
-void ReportDamage(const std::string& archivePath, const std::string& what) {
+// The archive cannot be read on: it is damaged there, or reading failed.
+void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,
+                    const std::string& what) {
+  if (archive.ReadError() != ERROR_SUCCESS) {
+    SetLastError(archive.ReadError());
+    ReportFailure("\n Error : Cannot read archive " + archivePath + " : " + LastErrorText() +
+                  "; nothing after it is extracted\n");
+    return;
+  }
   ReportFailure("\n Error : Damaged archive " + archivePath + " : " + what +
                 "; nothing after it is extracted\n");
 }
@@ -305,13 +329,26 @@ struct EntryOutput {
   std::string writePath;  // where it is written
 };
 
+// A new file of a name no one uses beside the entry; being new, it cannot be
+// someone's file or a link leading elsewhere.
+HANDLE CreateTemporaryBeside(const std::string& path, std::string& temporaryPath) {
+  static unsigned serial = 0;
+  std::size_t separator = path.find_last_of("\\/");
+  std::string directory = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temporaryPath = directory + "~vorelpack" + std::to_string(++serial) + ".part";
+    HANDLE file = CreateForWriting(temporaryPath, CREATE_NEW);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
 bool CreateEntryOutput(const std::string& path, EntryOutput& output) {
   output.path = path;
   output.writePath = path;
   output.file = CreateForWriting(path, CREATE_NEW);
   if (output.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
-    output.writePath = path + ".vorelpack-part";
-    output.file = CreateForWriting(output.writePath, CREATE_ALWAYS);
+    output.file = CreateTemporaryBeside(path, output.writePath);
   }
   return output.file != INVALID_HANDLE_VALUE;
 }
@@ -347,7 +384,7 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
       ReportFailure("\n Error : Cannot write " + name + " : " + reason + "\n");
       left -= static_cast<uint32_t>(part);
       if (archive.Skip(left) != left) {
-        ReportDamage(archivePath, "the data of " + name + " ends early");
+        ReportDamage(archive, archivePath, "the data of " + name + " ends early");
         return EntryResult::Stop;
       }
       return EntryResult::Next;
@@ -361,7 +398,7 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     } else {
       AbandonEntryOutput(output);
     }
-    ReportDamage(archivePath, "the data of " + name + " ends early");
+    ReportDamage(archive, archivePath, "the data of " + name + " ends early");
     return EntryResult::Stop;
   }
   if (!FinishEntryOutput(output)) {
@@ -386,32 +423,35 @@ void MakeEntryDirectory(const std::string& name) {
 EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,
                       const std::string& name, uint32_t size) {
   if (archive.Skip(size) == size) return EntryResult::Next;
-  ReportDamage(archivePath, "the data of " + name + " ends early");
+  ReportDamage(archive, archivePath, "the data of " + name + " ends early");
   return EntryResult::Stop;
 }
 
 EntryResult ExtractEntry(ArchiveReader& archive, const std::string& archivePath) {
   char header[kEntryHeaderSize];
   std::size_t got = archive.Read(header, kEntryHeaderSize);
-  if (got == 0) return EntryResult::Stop;  // the well-formed end
+  if (got == 0) {  // the well-formed end, unless reading failed
+    if (archive.ReadError() != ERROR_SUCCESS) ReportDamage(archive, archivePath, "");
+    return EntryResult::Stop;
+  }
   if (got < kEntryHeaderSize) {
-    ReportDamage(archivePath, "it ends inside an entry header");
+    ReportDamage(archive, archivePath, "it ends inside an entry header");
     return EntryResult::Stop;
   }
   int32_t dataSize = ReadLittleEndian32(header);
   int32_t nameLength = ReadLittleEndian32(header + 4);
   if (dataSize < 0) {
-    ReportDamage(archivePath, "an entry has the negative data size " + std::to_string(dataSize));
+    ReportDamage(archive, archivePath, "an entry has the negative data size " + std::to_string(dataSize));
     return EntryResult::Stop;
   }
   if (nameLength < 0 || nameLength > kMaxStoredName) {
-    ReportDamage(archivePath, "an entry has the name length " + std::to_string(nameLength));
+    ReportDamage(archive, archivePath, "an entry has the name length " + std::to_string(nameLength));
     return EntryResult::Stop;
   }
   char nameBytes[kMaxStoredName + 1] = {};
   if (archive.Read(nameBytes, static_cast<std::size_t>(nameLength)) !=
       static_cast<std::size_t>(nameLength)) {
-    ReportDamage(archivePath, "it ends inside an entry name");
+    ReportDamage(archive, archivePath, "it ends inside an entry name");
     return EntryResult::Stop;
   }
   std::string name(nameBytes);  // a name ends at its first NUL
@@ -466,7 +506,7 @@ void unpackfiles(const std::string& archivePath) {
   }
   char header[kArchiveHeaderSize];
   if (archive.Read(header, kArchiveHeaderSize) != kArchiveHeaderSize) {
-    ReportDamage(archivePath, "its header is incomplete");
+    ReportDamage(archive, archivePath, "its header is incomplete");
     return;
   }
   PrintArchiveHeader(header);

@@ -1,6 +1,7 @@
 // The file list: what the next PACK writes, filled one file or one folder at
 // a time.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <numeric>
 
@@ -17,7 +18,7 @@ int32_t actions_point = 0;
 namespace {
 
 bool IsDotEntry(const char* name) {
-  return std::string(name) == "." || std::string(name) == "..";
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
 // Sizes of 2 GiB and more cannot be stored; they count as negative.

@@ -110,8 +110,12 @@ int32_t FileSize(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE) return -1;
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);
+  DWORD error = GetLastError();
   CloseHandle(file);
-  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return -1;
+  if (low == INVALID_FILE_SIZE && error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return -1;
+  }
   // The archive format holds sizes below 2 GiB only.
   if (high != 0 || low > 0x7FFFFFFFu) {
     SetLastError(ERROR_FILE_TOO_LARGE);

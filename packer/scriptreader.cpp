@@ -45,7 +45,12 @@ void ReadScript(const std::string& fileName) {
     return;
   }
   std::string content = ReadWholeFile(file);
+  bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
+  if (readFailed) {
+    scriptlasterror = "Unable to read script file";
+    return;
+  }
   // Every line feed ends a line, and the text after the last one is a line
   // too, even when empty: "A\nB\n" holds three lines, an empty file one.
   std::size_t begin = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -245,6 +247,42 @@ TEST_F(Archive, DamagedDataNeverSpoilsAFileThatWasThere) {
   EXPECT_EQ(TreeOf("out").size(), 1u);
   EXPECT_NE(printed.find("Damaged archive x.vrp : the data of keep.txt ends early"),
             std::string::npos);
+}
+
+TEST_F(Archive, ReplacingAFileTouchesNoOtherFileAndFollowsNoLink) {
+  fs::create_directories("out");
+  WriteFile("out/a.txt", "old");
+  WriteFile("out/~vorelpack1.part", "someone's file");
+  // Whatever temporary name the replacement picks, none of these may be
+  // written through.
+  for (int i = 2; i < 300; ++i) {
+    fs::create_symlink("../victim" + std::to_string(i), "out/~vorelpack" + std::to_string(i) + ".part");
+  }
+  const std::string longName(250, 'n');
+  WriteFile("out/" + longName, "old long");
+  WriteFile("x.vrp", ArchiveBytes(2) + RecordBytes("a.txt", "new") + RecordBytes(longName, "new long"));
+  std::string printed = UnpackIntoOut("x.vrp");
+  EXPECT_EQ(FailureCount(), 0) << printed;
+  EXPECT_EQ(ReadFile("out/a.txt"), "new");
+  EXPECT_EQ(ReadFile("out/" + longName), "new long");
+  EXPECT_EQ(ReadFile("out/~vorelpack1.part"), "someone's file");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().rfind("victim", 0), std::string::npos) << entry.path();
+  }
+  // a.txt, the long name, the file and the 298 links: no temporary left.
+  EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 301);
+}
+
+TEST_F(Archive, ANamedPipeInTheListIsReportedNotWaitedFor) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  WriteFile("a", "A");
+  Add("pipe", "pipe");
+  Add("a", "a");
+  ::testing::internal::CaptureStdout();
+  pack2files("x.vrp");
+  EXPECT_NE(Captured().find("Error : Cannot Open File pipe! "), std::string::npos);
+  EXPECT_EQ(ReadFile("x.vrp"), ArchiveBytes(2) + RecordBytes("a", "A"));
+  EXPECT_EQ(FailureCount(), 1);
 }
 
 TEST_F(Archive, AMissingArchiveIsReported) {

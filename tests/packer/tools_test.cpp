@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+
+#include <windows.h>
 
 #include "TempDir.h"
 #include "Tools.h"
@@ -106,9 +110,20 @@ TEST(FileSize, MeasuresFilesAndRefusesWhatCannotBeMeasured) {
   EXPECT_EQ(FileSize("empty.bin"), 0);
   EXPECT_EQ(FileSize("missing.bin"), -1);
   EXPECT_EQ(FileSize("folder"), -1);
-  // A sparse file of 2 GiB cannot be held by an archive.
-  fs::resize_file(fs::path("five.bin"), 0x80000000ull);
-  EXPECT_EQ(FileSize("five.bin"), -1);
+  // Sparse files of 2 GiB and of 4 GiB - 1 (whose low size part reads as
+  // INVALID_FILE_SIZE) cannot be held by an archive, and say so.
+  for (unsigned long long size : {0x80000000ull, 0xFFFFFFFFull, 0x100000005ull}) {
+    fs::resize_file(fs::path("five.bin"), size);
+    EXPECT_EQ(FileSize("five.bin"), -1) << size;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE)) << size;
+  }
+}
+
+TEST(FileSize, NamedPipesAreRefusedWithoutWaitingForAWriter) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  EXPECT_EQ(FileSize("pipe"), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 }  // namespace

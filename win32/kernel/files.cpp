@@ -61,7 +61,9 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
   bool existed = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS
                      ? ::access(path.c_str(), F_OK) == 0
                      : false;
-  int fd = ::open(path.c_str(), OpenFlags(desiredAccess, creationDisposition), 0666);
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever;
+  // regular files ignore the flag.
+  int fd = ::open(path.c_str(), OpenFlags(desiredAccess, creationDisposition) | O_NONBLOCK, 0666);
   if (fd < 0) {
     int error = errno;
     if (error == ENOENT) {
@@ -73,10 +75,10 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
     }
     return INVALID_HANDLE_VALUE;
   }
-  // A folder opens for reading here, never as a file on Windows. (Opening one
-  // for writing fails by itself.)
+  // Only disk files open as files, as on Windows: no folders, pipes or
+  // devices. A file that CREATE_NEW just made needs no look.
   struct stat info;
-  if ((desiredAccess & GENERIC_WRITE) == 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+  if (creationDisposition != CREATE_NEW && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -254,8 +256,13 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (::chdir(HostPath(pathName).c_str()) != 0) {
-    SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : win32::ErrorFromErrno(errno));
+  std::string path = HostPath(pathName);
+  if (::chdir(path.c_str()) != 0) {
+    if (errno == ENOENT) {
+      SetMissingError(path);
+    } else {
+      SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : win32::ErrorFromErrno(errno));
+    }
     return FALSE;
   }
   return TRUE;

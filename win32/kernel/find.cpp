@@ -99,19 +99,23 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     return INVALID_HANDLE_VALUE;
   }
   std::vector<std::string> names;
+  errno = 0;
   while (const dirent* entry = ::readdir(listing)) {
     if (Matches(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
   }
+  // A listing cut short reports why once its entries are used up.
+  DWORD listingError = errno == 0 ? ERROR_NO_MORE_FILES : win32::ErrorFromErrno(errno);
   std::sort(names.begin(), names.end(), ListsBefore);
 
   auto* object = new KernelObject(ObjectKind::Find);
+  object->listingError = listingError;
   object->found.reserve(names.size());
   for (const std::string& name : names) object->found.push_back(FindDataOf(::dirfd(listing), name));
   ::closedir(listing);
 
   if (object->found.empty()) {
     delete object;
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    SetLastError(listingError == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : listingError);
     return INVALID_HANDLE_VALUE;
   }
   *findData = object->found[0];
@@ -124,7 +128,7 @@ BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData) {
   KernelObject* object = win32::ObjectOf(findFile, ObjectKind::Find);
   if (object == nullptr) return FALSE;
   if (object->nextFound >= object->found.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
+    SetLastError(object->listingError);
     return FALSE;
   }
   *findData = object->found[object->nextFound++];

@@ -20,10 +20,15 @@ HANDLE NewHandle(KernelObject* object) {
   return object;
 }
 
-KernelObject* ObjectOf(HANDLE handle, ObjectKind kind) {
+KernelObject* LiveObject(HANDLE handle) {
   std::lock_guard<std::mutex> guard(handlesLock);
   auto* object = static_cast<KernelObject*>(handle);
-  if (liveObjects.count(object) == 0 || object->kind != kind) {
+  return liveObjects.count(object) != 0 ? object : nullptr;
+}
+
+KernelObject* ObjectOf(HANDLE handle, ObjectKind kind) {
+  KernelObject* object = LiveObject(handle);
+  if (object == nullptr || object->kind != kind) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -49,12 +54,13 @@ void CopyToField(const std::string& text, char* field, std::size_t fieldSize) {
 }  // namespace win32
 
 BOOL WINAPI CloseHandle(HANDLE handle) {
-  auto* object = static_cast<win32::KernelObject*>(handle);
-  if (win32::ObjectOf(handle, win32::ObjectKind::Find) != nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);  // find handles end with FindClose
+  win32::KernelObject* object = win32::LiveObject(handle);
+  // Find handles end with FindClose.
+  if (object == nullptr || object->kind == win32::ObjectKind::Find) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (win32::ReleaseHandle(handle) == nullptr) return FALSE;
+  win32::ReleaseHandle(handle);
   bool closed = true;
   if (object->kind == win32::ObjectKind::File) {
     closed = ::close(object->fd) == 0;

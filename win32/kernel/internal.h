@@ -38,10 +38,14 @@ struct KernelObject {
   int fd = -1;                                   // File
   std::vector<WIN32_FIND_DATAA> found;           // Find: the whole listing, in order
   std::size_t nextFound = 0;
+  DWORD listingError = ERROR_NO_MORE_FILES;      // Find: what ends the listing
   std::shared_ptr<ChildProcess> child;           // Process, Thread
 };
 
 HANDLE NewHandle(KernelObject* object);
+// The object behind a live handle of any kind, or nullptr; the last error
+// stays as it was.
+KernelObject* LiveObject(HANDLE handle);
 // The object behind a handle of the given kind, or nullptr (last error set).
 KernelObject* ObjectOf(HANDLE handle, ObjectKind kind);
 // Forgets the handle; the caller releases what the object holds.

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,10 +94,26 @@ bool Reap(ChildProcess& child, bool block) {
   return true;
 }
 
+// Programs started without a handle to wait on; collected once they end so
+// that they do not linger as zombies.
+std::vector<pid_t> unwatchedChildren;
+
+void CollectEndedUnwatchedChildren() {
+  auto ended = [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; };
+  unwatchedChildren.erase(
+      std::remove_if(unwatchedChildren.begin(), unwatchedChildren.end(), ended),
+      unwatchedChildren.end());
+}
+
+void Unwatched(pid_t pid) {
+  CollectEndedUnwatchedChildren();
+  unwatchedChildren.push_back(pid);
+}
+
 ChildProcess* ChildOf(HANDLE handle) {
-  auto* object = static_cast<KernelObject*>(handle);
-  if (win32::ObjectOf(handle, ObjectKind::Process) == nullptr &&
-      win32::ObjectOf(handle, ObjectKind::Thread) == nullptr) {
+  KernelObject* object = win32::LiveObject(handle);
+  if (object == nullptr || (object->kind != ObjectKind::Process && object->kind != ObjectKind::Thread)) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   return object->child.get();
@@ -129,6 +146,7 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
   } else {
     delete process;
     delete thread;
+    Unwatched(pid);
   }
   return TRUE;
 }
@@ -156,6 +174,7 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT) {
   pid_t pid = -1;
   int error = Spawn(nullptr, commandLine, nullptr, nullptr, &pid);
   if (error != 0) return error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_BAD_FORMAT;
+  Unwatched(pid);
   return 33;
 }
 
