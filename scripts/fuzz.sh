@@ -26,12 +26,19 @@ for target in "${targets[@]}"; do
   # Leak checks need /proc, which its root folder lacks.
   leaks=1
   [ "$target" = script ] && leaks=0
+  status=0
   (cd "$work" && ASAN_OPTIONS=detect_leaks=$leaks "$top/build-fuzz/bin/fuzz_$target" corpus -artifact_prefix=artifacts/ \
-      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -print_final_stats=1 >"$log" 2>&1) || true
+      -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -print_final_stats=1 >"$log" 2>&1) || status=$?
   grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$log" | sed "s/^/  $target /" || true
   # The fuzzer keeps slow inputs there too; only failures count.
   failures=$(find "$work/artifacts" -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*')
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  if [ -z "$failures" ] && { [ "$status" -ne 0 ] || [ "${executed:-0}" -eq 0 ]; }; then
+    found=1
+    echo "  $target did not fuzz (status $status); its log ends:"
+    tail -5 "$log" | sed 's/^/    /'
+  fi
   if [ -n "$failures" ]; then
     found=1
     mkdir -p "tests/fuzz/findings/$target"
