@@ -113,6 +113,11 @@ void SetDirectory(std::string& setting, const std::string& directory, const char
   Print(std::string("Change ") + label + " Directory to " + setting + "\n");
 }
 
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void DeleteOldArchive(const std::string& name, const std::string& target) {
   std::FILE* existing = crt::fopen(target.c_str(), "rb");
   if (existing == nullptr) {
@@ -134,7 +139,9 @@ void Pack(const std::string& name) {
   DeleteOldArchive(name, target);
   refresh_draw = actions_size / 100;
   pack2files(name);
-  if (!compression) return;
+  // A failed packing leaves no archive (and says so); a stale compressed file
+  // of the same name must not take its place.
+  if (!compression || !FileExists(target)) return;
   Compress_File(target);
   RenameAfterBzip2(DIR_OUT, name, ".bz2");
 }
@@ -142,7 +149,9 @@ void Pack(const std::string& name) {
 void Unpack(const std::string& name) {
   Print("Unpacking file " + name + "\n");
   std::string source = DIR_IN + name;
-  if (compression) {
+  // Without the archive there is nothing to decompress, and a stale output
+  // of an earlier decompression must not stand in for it.
+  if (compression && FileExists(source)) {
     UnCompress_File(source);
     RenameAfterBzip2(DIR_IN, name, ".out");
   }

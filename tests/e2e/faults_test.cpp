@@ -51,11 +51,14 @@ bool Contains(const std::string& text, const std::string& part) {
 TEST(Faults, PackingIntoAFileThatCannotGrowIsReportedAndLeavesNoArchive) {
   TempDir dir;
   WriteFile("src/big.bin", RandomBytes(300 * 1024));
-  WriteFile("job.vrjob", "ADDDIR(src)\nPACK(x.vrp)\n");
+  // A compressed file of an earlier run must not take the failed archive's place.
+  WriteFile("x.vrp.bz2", "stale");
+  WriteFile("job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n");
   Outcome run = RunLimited(100, "job.vrjob");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.out, "Error : Cannot write archive x.vrp : ")) << run.out;
   EXPECT_FALSE(fs::exists("x.vrp"));
+  EXPECT_EQ(ReadFile("x.vrp.bz2"), "stale");
 }
 
 TEST(Faults, CompressionThatCannotWriteKeepsTheArchive) {
