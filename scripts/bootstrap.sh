@@ -8,6 +8,9 @@ packages=(
   cmake g++ make libgtest-dev
   # packer: bzip2 in-process, and the stock tools the tests compare against
   libbz2-dev bzip2
+  # other bzip2 compressors whose files the tests read, and the benchmark's
+  # timers (hyperfine, GNU time for peak memory)
+  pbzip2 lbzip2 hyperfine time
 )
 
 missing=()
