@@ -13,7 +13,9 @@
 // until the cuts agree again.
 #include <bzlib.h>
 
+#include <array>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -56,6 +58,72 @@ std::string Bzip2ErrorText(int code) {
     default: return "libbz2 error " + std::to_string(code);
   }
 }
+
+// libbz2 asks for the same few large tables for every stream. A worker keeps
+// them from one stream to the next, which spares the system from handing out
+// and clearing fresh pages for each one.
+class TableCache {
+ public:
+  TableCache() = default;
+  TableCache(const TableCache&) = delete;
+  TableCache& operator=(const TableCache&) = delete;
+  ~TableCache() {
+    for (Table& table : tables_) std::free(table.address);
+  }
+
+  void Serve(bz_stream& stream) {
+    stream.bzalloc = Allocate;
+    stream.bzfree = Release;
+    stream.opaque = this;
+  }
+
+ private:
+  struct Table {
+    std::size_t size = 0;
+    void* address = nullptr;
+    bool inUse = false;
+  };
+
+  static void* Allocate(void* cache, int items, int size) {
+    return static_cast<TableCache*>(cache)->Get(static_cast<std::size_t>(items) *
+                                                static_cast<std::size_t>(size));
+  }
+  static void Release(void* cache, void* address) {
+    static_cast<TableCache*>(cache)->Put(address);
+  }
+
+  void* Get(std::size_t size) {
+    for (Table& table : tables_) {
+      if (!table.inUse && table.size == size) {
+        table.inUse = true;
+        return table.address;
+      }
+    }
+    void* address = std::malloc(size);
+    for (Table& table : tables_) {
+      if (table.address == nullptr && address != nullptr) {
+        table = {size, address, true};
+        break;
+      }
+    }
+    return address;
+  }
+
+  void Put(void* address) {
+    for (Table& table : tables_) {
+      if (table.address == address) {
+        table.inUse = false;
+        return;
+      }
+    }
+    std::free(address);  // one there was no room to keep
+  }
+
+  std::array<Table, 8> tables_;
+};
+
+// Each worker's own tables.
+thread_local TableCache workerTables;
 
 // Jobs done by worker threads and taken back in the order they were handed
 // in. The work function must not throw.
@@ -167,16 +235,26 @@ struct Chunk {
 
 void CompressChunk(Chunk& chunk) {
   // What libbz2 promises that a stream never grows beyond.
-  auto room = static_cast<unsigned>(chunk.in.size() + chunk.in.size() / 100 + 600);
+  std::size_t room = chunk.in.size() + chunk.in.size() / 100 + 600;
   try {
     chunk.out.resize(room);
   } catch (const std::bad_alloc&) {
     chunk.code = BZ_MEM_ERROR;
     return;
   }
-  chunk.code = BZ2_bzBuffToBuffCompress(chunk.out.data(), &room, chunk.in.data(),
-                                        static_cast<unsigned>(chunk.in.size()), 9, 0, 0);
-  chunk.out.resize(room);
+  bz_stream stream{};
+  workerTables.Serve(stream);
+  chunk.code = BZ2_bzCompressInit(&stream, 9, 0, 0);
+  if (chunk.code != BZ_OK) return;
+  stream.next_in = chunk.in.data();
+  stream.avail_in = static_cast<unsigned>(chunk.in.size());
+  stream.next_out = chunk.out.data();
+  stream.avail_out = static_cast<unsigned>(room);
+  int code = BZ_FINISH_OK;
+  while (code == BZ_FINISH_OK && stream.avail_out > 0) code = BZ2_bzCompress(&stream, BZ_FINISH);
+  chunk.code = code == BZ_STREAM_END ? BZ_OK : code;
+  chunk.out.resize(room - stream.avail_out);
+  BZ2_bzCompressEnd(&stream);
 }
 
 // Reads a whole chunk, or what is left of the file.
@@ -301,6 +379,7 @@ struct Piece {
 int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector<char>& out,
                      std::size_t& made) {
   bz_stream stream{};
+  workerTables.Serve(stream);
   int code = BZ2_bzDecompressInit(&stream, 0, 0);
   if (code != BZ_OK) return code;
   stream.next_in = const_cast<char*>(in.data() + used);
