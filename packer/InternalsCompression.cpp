@@ -13,6 +13,7 @@
 // until the cuts agree again.
 #include <bzlib.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdlib>
@@ -209,6 +210,14 @@ class OrderedWork {
   std::vector<std::thread> workers_;
 };
 
+// A job done earlier, to be used again: its buffers keep their memory, which
+// spares the system from handing out fresh pages for every chunk.
+template <typename Job>
+std::unique_ptr<Job> Recycled(std::unique_ptr<Job>& spare) {
+  if (spare) return std::move(spare);
+  return std::make_unique<Job>();
+}
+
 // The two ends of a conversion: the input file and the output's temporary.
 struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
@@ -272,11 +281,12 @@ bool ReadChunk(Conversion& job, std::vector<char>& chunk) {
 void Compress(Conversion& job) {
   unsigned threads = ThreadCount();
   OrderedWork<Chunk> work(threads, CompressChunk);
+  std::unique_ptr<Chunk> spare;
   bool inputEnded = false;
   bool first = true;
   while (job.failure.empty()) {
     while (!inputEnded && work.Count() < 2 * threads) {
-      auto chunk = std::make_unique<Chunk>();
+      std::unique_ptr<Chunk> chunk = Recycled(spare);
       if (!ReadChunk(job, chunk->in)) return;
       inputEnded = chunk->in.size() < static_cast<std::size_t>(kBzip2ChunkSize);
       // An empty file still becomes one stream, with no block in it.
@@ -291,6 +301,7 @@ void Compress(Conversion& job) {
       return;
     }
     WriteBlock(job, done->out.data(), done->out.size());
+    spare = std::move(done);
   }
 }
 
@@ -346,10 +357,9 @@ class Input {
 
   void Skip(std::size_t count) { start_ += count; }
 
-  std::vector<char> Take(std::size_t count) {
-    std::vector<char> taken(Data(), Data() + count);
+  void Take(std::size_t count, std::vector<char>& into) {
+    into.assign(Data(), Data() + count);
     start_ += count;
-    return taken;
   }
 
   // Puts bytes taken earlier back in front, in the order given.
@@ -402,8 +412,9 @@ int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector
 }
 
 void DecodePiece(Piece& piece) {
+  piece.whole = false;
   try {
-    piece.out.resize(std::min(kMaxPieceOutput, 4 * piece.in.size()));
+    piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
     std::size_t used = 0;
     std::size_t made = 0;
     while (used < piece.in.size()) {
@@ -478,6 +489,7 @@ void Decompress(Conversion& job) {
   unsigned threads = ThreadCount();
   OrderedWork<Piece> work(threads, DecodePiece);
   Input input(job);
+  std::unique_ptr<Piece> spare;
   bool sawStream = false;
   bool inOrder = false;  // the data from the end of the last piece is decoded in order
   while (job.failure.empty()) {
@@ -488,8 +500,8 @@ void Decompress(Conversion& job) {
         inOrder = true;
         break;
       }
-      auto piece = std::make_unique<Piece>();
-      piece->in = input.Take(size);
+      std::unique_ptr<Piece> piece = Recycled(spare);
+      input.Take(size, piece->in);
       work.Hand(std::move(piece));
     }
     if (work.Count() > 0) {
@@ -497,6 +509,7 @@ void Decompress(Conversion& job) {
       if (piece->whole) {
         WriteBlock(job, piece->out.data(), piece->out.size());
         sawStream = true;
+        spare = std::move(piece);
         continue;
       }
       // The cut after this piece was no stream boundary, or the piece is no
