@@ -365,7 +365,9 @@ class Input {
   // Puts bytes taken earlier back in front, in the order given.
   void PutBack(const std::vector<std::vector<char>>& pieces) {
     std::vector<char> bytes;
-    for (const std::vector<char>& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    for (const std::vector<char>& piece : pieces) {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
     bytes.insert(bytes.end(), Data(), Data() + Size());
     bytes_.swap(bytes);
     start_ = 0;
