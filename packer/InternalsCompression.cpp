@@ -1,8 +1,28 @@
 // Whole-archive compression with bzip2, in this process through libbz2.
 // Either direction writes its output beside the input under a temporary name,
 // moves it into place once complete, and only then removes the input.
+//
+// Both directions use every core. Compression cuts the input into chunks of
+// kBzip2ChunkSize bytes and makes each one a complete bzip2 stream; the
+// streams are written in order, so the file is the same whatever the number
+// of threads, and any bzip2 reader takes it as one. Decompression cuts the
+// file where a stream header stands at a byte boundary and decodes the pieces
+// side by side; a cut is trusted only when the piece before it decodes to a
+// stream end exactly there, since a header can also turn up by chance inside
+// compressed data. Where that fails, the data is decoded stream after stream
+// until the cuts agree again.
 #include <bzlib.h>
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -12,6 +32,21 @@
 namespace {
 
 const char kPartSuffix[] = ".vorelpack-part";
+
+// A piece of compressed data is decoded on a worker only while it and what
+// it decodes to stay this small; one of our own streams always does.
+constexpr std::size_t kMaxPiece = 2 * kBzip2ChunkSize;
+constexpr std::size_t kMaxPieceOutput = 4 * kBzip2ChunkSize;
+constexpr std::size_t kReadSize = 1 << 20;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+int32_t threadSetting = 0;
+
+unsigned ThreadCount() {
+  if (threadSetting > 0) return static_cast<unsigned>(threadSetting);
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
 
 std::string Bzip2ErrorText(int code) {
   switch (code) {
@@ -25,18 +60,170 @@ std::string Bzip2ErrorText(int code) {
   }
 }
 
+// libbz2 asks for the same few large tables for every stream. A worker keeps
+// them from one stream to the next, which spares the system from handing out
+// and clearing fresh pages for each one.
+class TableCache {
+ public:
+  TableCache() = default;
+  TableCache(const TableCache&) = delete;
+  TableCache& operator=(const TableCache&) = delete;
+  ~TableCache() {
+    for (Table& table : tables_) std::free(table.address);
+  }
+
+  void Serve(bz_stream& stream) {
+    stream.bzalloc = Allocate;
+    stream.bzfree = Release;
+    stream.opaque = this;
+  }
+
+ private:
+  struct Table {
+    std::size_t size = 0;
+    void* address = nullptr;
+    bool inUse = false;
+  };
+
+  static void* Allocate(void* cache, int items, int size) {
+    return static_cast<TableCache*>(cache)->Get(static_cast<std::size_t>(items) *
+                                                static_cast<std::size_t>(size));
+  }
+  static void Release(void* cache, void* address) {
+    static_cast<TableCache*>(cache)->Put(address);
+  }
+
+  void* Get(std::size_t size) {
+    for (Table& table : tables_) {
+      if (!table.inUse && table.size == size) {
+        table.inUse = true;
+        return table.address;
+      }
+    }
+    void* address = std::malloc(size);
+    for (Table& table : tables_) {
+      if (table.address == nullptr && address != nullptr) {
+        table = {size, address, true};
+        break;
+      }
+    }
+    return address;
+  }
+
+  void Put(void* address) {
+    for (Table& table : tables_) {
+      if (table.address == address) {
+        table.inUse = false;
+        return;
+      }
+    }
+    std::free(address);  // one there was no room to keep
+  }
+
+  std::array<Table, 8> tables_;
+};
+
+// Each worker's own tables.
+thread_local TableCache workerTables;
+
+// Jobs done by worker threads and taken back in the order they were handed
+// in. The work function must not throw.
+template <typename Job>
+class OrderedWork {
+ public:
+  OrderedWork(unsigned threads, void (*work)(Job&)) : work_(work) {
+    try {
+      for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Serve(); });
+    } catch (const std::system_error&) {
+      // Fewer threads then; with none at all, Hand does the work itself.
+    }
+  }
+
+  ~OrderedWork() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Jobs handed in and not taken back yet.
+  std::size_t Count() const { return handed_.size(); }
+
+  void Hand(std::unique_ptr<Job> job) {
+    handed_.push_back(std::make_unique<Slot>());
+    Slot* slot = handed_.back().get();
+    slot->job = std::move(job);
+    if (workers_.empty()) {
+      work_(*slot->job);
+      slot->done = true;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting_.push_back(slot);
+    }
+    ready_.notify_one();
+  }
+
+  // Waits until the oldest job handed in is done; Count() must not be 0.
+  std::unique_ptr<Job> TakeOldest() {
+    Slot& oldest = *handed_.front();
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [&oldest] { return oldest.done; });
+    }
+    std::unique_ptr<Job> job = std::move(oldest.job);
+    handed_.pop_front();
+    return job;
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<Job> job;
+    bool done = false;
+  };
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      Slot* slot = waiting_.front();
+      waiting_.pop_front();
+      lock.unlock();
+      work_(*slot->job);
+      lock.lock();
+      slot->done = true;
+      finished_.notify_all();
+    }
+  }
+
+  void (*work_)(Job&);
+  std::deque<std::unique_ptr<Slot>> handed_;  // only the owning thread touches it
+  std::deque<Slot*> waiting_;                 // not started yet
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable finished_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+// A job done earlier, to be used again: its buffers keep their memory, which
+// spares the system from handing out fresh pages for every chunk.
+template <typename Job>
+std::unique_ptr<Job> Recycled(std::unique_ptr<Job>& spare) {
+  if (spare) return std::move(spare);
+  return std::make_unique<Job>();
+}
+
 // The two ends of a conversion: the input file and the output's temporary.
 struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   std::string failure;  // empty while all goes well
 };
-
-bool ReadBlock(Conversion& job, std::vector<char>& block, DWORD& got) {
-  if (ReadFile(job.in, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) return true;
-  job.failure = "cannot read it: " + LastErrorText();
-  return false;
-}
 
 bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
   DWORD written = 0;
@@ -47,82 +234,298 @@ bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
   return false;
 }
 
-void Compress(Conversion& job) {
-  bz_stream stream{};
-  int code = BZ2_bzCompressInit(&stream, 9, 0, 0);
-  if (code != BZ_OK) {
-    job.failure = Bzip2ErrorText(code);
+// ---- Compression ----
+
+struct Chunk {
+  std::vector<char> in;
+  std::vector<char> out;
+  int code = BZ_OK;
+};
+
+void CompressChunk(Chunk& chunk) {
+  // What libbz2 promises that a stream never grows beyond.
+  std::size_t room = chunk.in.size() + chunk.in.size() / 100 + 600;
+  try {
+    chunk.out.resize(room);
+  } catch (const std::bad_alloc&) {
+    chunk.code = BZ_MEM_ERROR;
     return;
   }
-  std::vector<char> in(kBlockSize), out(kBlockSize);
-  bool finishing = false;
-  while (job.failure.empty()) {
-    if (stream.avail_in == 0 && !finishing) {
-      DWORD got = 0;
-      if (!ReadBlock(job, in, got)) break;
-      stream.next_in = in.data();
-      stream.avail_in = got;
-      finishing = got == 0;
-    }
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<unsigned>(out.size());
-    code = BZ2_bzCompress(&stream, finishing ? BZ_FINISH : BZ_RUN);
-    if (code != BZ_RUN_OK && code != BZ_FINISH_OK && code != BZ_STREAM_END) {
-      job.failure = Bzip2ErrorText(code);
-      break;
-    }
-    if (!WriteBlock(job, out.data(), out.size() - stream.avail_out)) break;
-    if (code == BZ_STREAM_END) break;
-  }
+  bz_stream stream{};
+  workerTables.Serve(stream);
+  chunk.code = BZ2_bzCompressInit(&stream, 9, 0, 0);
+  if (chunk.code != BZ_OK) return;
+  stream.next_in = chunk.in.data();
+  stream.avail_in = static_cast<unsigned>(chunk.in.size());
+  stream.next_out = chunk.out.data();
+  stream.avail_out = static_cast<unsigned>(room);
+  int code = BZ_FINISH_OK;
+  while (code == BZ_FINISH_OK && stream.avail_out > 0) code = BZ2_bzCompress(&stream, BZ_FINISH);
+  chunk.code = code == BZ_STREAM_END ? BZ_OK : code;
+  chunk.out.resize(room - stream.avail_out);
   BZ2_bzCompressEnd(&stream);
 }
 
-// Reads one stream after another, as files of concatenated streams hold them.
-void Decompress(Conversion& job) {
-  std::vector<char> in(kBlockSize), out(kBlockSize);
-  bz_stream stream{};
-  bool inStream = false;
-  bool sawStream = false;
+// Reads a whole chunk, or what is left of the file.
+bool ReadChunk(Conversion& job, std::vector<char>& chunk) {
+  chunk.resize(kBzip2ChunkSize);
+  DWORD got = 0;
+  if (!ReadFile(job.in, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+    job.failure = "cannot read it: " + LastErrorText();
+    return false;
+  }
+  chunk.resize(got);
+  return true;
+}
+
+void Compress(Conversion& job) {
+  unsigned threads = ThreadCount();
+  OrderedWork<Chunk> work(threads, CompressChunk);
+  std::unique_ptr<Chunk> spare;
   bool inputEnded = false;
+  bool first = true;
   while (job.failure.empty()) {
-    if (stream.avail_in == 0 && !inputEnded) {
+    while (!inputEnded && work.Count() < 2 * threads) {
+      std::unique_ptr<Chunk> chunk = Recycled(spare);
+      if (!ReadChunk(job, chunk->in)) return;
+      inputEnded = chunk->in.size() < static_cast<std::size_t>(kBzip2ChunkSize);
+      // An empty file still becomes one stream, with no block in it.
+      if (chunk->in.empty() && !first) break;
+      first = false;
+      work.Hand(std::move(chunk));
+    }
+    if (work.Count() == 0) return;
+    std::unique_ptr<Chunk> done = work.TakeOldest();
+    if (done->code != BZ_OK) {
+      job.failure = Bzip2ErrorText(done->code);
+      return;
+    }
+    WriteBlock(job, done->out.data(), done->out.size());
+    spare = std::move(done);
+  }
+}
+
+// ---- Decompression ----
+
+constexpr std::size_t kStreamHeaderSize = 10;
+
+// "BZh", the block size digit, then the magic number that opens a block: how
+// every stream that holds data begins.
+bool IsStreamStart(const char* at) {
+  static const unsigned char kBlockMagic[] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+  return at[0] == 'B' && at[1] == 'Z' && at[2] == 'h' && at[3] >= '1' && at[3] <= '9' &&
+         std::memcmp(at + 4, kBlockMagic, sizeof kBlockMagic) == 0;
+}
+
+// Where the first stream header at or after from lies wholly within size bytes.
+std::size_t FindStreamStart(const char* bytes, std::size_t from, std::size_t size) {
+  std::size_t at = from;
+  while (at + kStreamHeaderSize <= size) {
+    const void* found = std::memchr(bytes + at, 'B', size - kStreamHeaderSize + 1 - at);
+    if (found == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    if (IsStreamStart(bytes + at)) return at;
+    ++at;
+  }
+  return kNotFound;
+}
+
+// The file being decompressed, read ahead; bytes are taken off the front.
+class Input {
+ public:
+  explicit Input(Conversion& job) : job_(job) {}
+
+  const char* Data() const { return bytes_.data() + start_; }
+  std::size_t Size() const { return bytes_.size() - start_; }
+  bool AtEnd() const { return ended_ && Size() == 0; }
+
+  // Reads until count bytes are at hand or the file ends; gives how many are.
+  std::size_t Fill(std::size_t count) {
+    while (Size() < count && !ended_) {
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
+      start_ = 0;
+      std::size_t had = bytes_.size();
+      bytes_.resize(had + kReadSize);
       DWORD got = 0;
-      if (!ReadBlock(job, in, got)) break;
-      stream.next_in = in.data();
-      stream.avail_in = got;
-      inputEnded = got == 0;
+      bool read = ReadFile(job_.in, bytes_.data() + had, kReadSize, &got, nullptr);
+      bytes_.resize(had + got);
+      if (!read) job_.failure = "cannot read it: " + LastErrorText();
+      ended_ = !read || got == 0;
     }
-    if (!inStream) {
-      if (stream.avail_in == 0 && inputEnded) break;  // every stream is read
-      int code = BZ2_bzDecompressInit(&stream, 0, 0);
-      if (code != BZ_OK) {
-        job.failure = Bzip2ErrorText(code);
-        break;
+    return Size();
+  }
+
+  void Skip(std::size_t count) { start_ += count; }
+
+  void Take(std::size_t count, std::vector<char>& into) {
+    into.assign(Data(), Data() + count);
+    start_ += count;
+  }
+
+  // Puts bytes taken earlier back in front, in the order given.
+  void PutBack(const std::vector<std::vector<char>>& pieces) {
+    std::vector<char> bytes;
+    for (const std::vector<char>& piece : pieces) {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    bytes.insert(bytes.end(), Data(), Data() + Size());
+    bytes_.swap(bytes);
+    start_ = 0;
+  }
+
+ private:
+  Conversion& job_;
+  std::vector<char> bytes_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+};
+
+struct Piece {
+  std::vector<char> in;
+  std::vector<char> out;
+  bool whole = false;  // decoded as streams, the last ending exactly at the end
+};
+
+// Decodes one stream from in[used], appending to out[made] while out may
+// grow; gives the libbz2 result.
+int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector<char>& out,
+                     std::size_t& made) {
+  bz_stream stream{};
+  workerTables.Serve(stream);
+  int code = BZ2_bzDecompressInit(&stream, 0, 0);
+  if (code != BZ_OK) return code;
+  stream.next_in = const_cast<char*>(in.data() + used);
+  stream.avail_in = static_cast<unsigned>(in.size() - used);
+  while (code == BZ_OK) {
+    if (made == out.size()) {
+      if (out.size() >= kMaxPieceOutput) break;
+      out.resize(std::min(kMaxPieceOutput, 2 * out.size()));
+    }
+    stream.next_out = out.data() + made;
+    stream.avail_out = static_cast<unsigned>(out.size() - made);
+    code = BZ2_bzDecompress(&stream);
+    made = out.size() - stream.avail_out;
+    // All input taken and room left over: the stream goes on past the piece.
+    if (code == BZ_OK && stream.avail_in == 0 && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
+  }
+  used = in.size() - stream.avail_in;
+  BZ2_bzDecompressEnd(&stream);
+  return code;
+}
+
+void DecodePiece(Piece& piece) {
+  piece.whole = false;
+  try {
+    piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
+    std::size_t used = 0;
+    std::size_t made = 0;
+    while (used < piece.in.size()) {
+      if (DecodeStreamInto(piece.in, used, piece.out, made) != BZ_STREAM_END) {
+        piece.out = {};
+        return;
       }
-      inStream = true;
     }
+    piece.out.resize(made);
+    piece.whole = true;
+  } catch (const std::bad_alloc&) {
+    piece.out = {};
+  }
+}
+
+// How many bytes from the front of the input make the next piece: up to the
+// next stream header, or the rest of the file; 0 at the end, kNotFound when
+// no piece of a size that may be handed out ends there.
+std::size_t NextPieceSize(Input& input) {
+  std::size_t available = input.Fill(kMaxPiece + kStreamHeaderSize);
+  if (available == 0) return 0;
+  std::size_t next = FindStreamStart(input.Data(), 1, available);
+  if (next != kNotFound && next <= kMaxPiece) return next;
+  if (available <= kMaxPiece) return available;
+  return kNotFound;
+}
+
+// Decodes one stream from the front of the input straight into the output.
+int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out) {
+  bz_stream stream{};
+  int code = BZ2_bzDecompressInit(&stream, 0, 0);
+  while (code == BZ_OK) {
+    input.Fill(1);
+    if (!job.failure.empty()) break;
+    stream.next_in = const_cast<char*>(input.Data());
+    stream.avail_in = static_cast<unsigned>(input.Size());
     stream.next_out = out.data();
     stream.avail_out = static_cast<unsigned>(out.size());
-    int code = BZ2_bzDecompress(&stream);
-    bool stalled = code == BZ_OK && inputEnded && stream.avail_in == 0 &&
-                   stream.avail_out == out.size();
-    if (code != BZ_OK && code != BZ_STREAM_END) {
-      // Bytes after the last complete stream that are no stream are ignored,
-      // as bzip2 itself ignores them.
-      if (!(code == BZ_DATA_ERROR_MAGIC && sawStream)) job.failure = Bzip2ErrorText(code);
-      BZ2_bzDecompressEnd(&stream);
-      inStream = false;
-      break;
-    }
-    if (stalled) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
+    code = BZ2_bzDecompress(&stream);
+    input.Skip(input.Size() - stream.avail_in);
+    if (code != BZ_OK && code != BZ_STREAM_END) break;
     if (!WriteBlock(job, out.data(), out.size() - stream.avail_out)) break;
-    if (code == BZ_STREAM_END) {
-      BZ2_bzDecompressEnd(&stream);
-      inStream = false;
-      sawStream = true;
+    if (code == BZ_OK && input.AtEnd() && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
+  }
+  BZ2_bzDecompressEnd(&stream);
+  return code;
+}
+
+// Decodes stream after stream, in order, until one ends where a stream header
+// follows, so that pieces can be cut again (true), or the data ends (false).
+bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream) {
+  std::vector<char> out(kReadSize);
+  while (job.failure.empty() && input.Fill(1) > 0) {
+    int code = DecodeStreamInOrder(job, input, out);
+    if (!job.failure.empty()) return false;
+    // Bytes after the last complete stream that are no stream are ignored,
+    // as bzip2 itself ignores them.
+    if (code == BZ_DATA_ERROR_MAGIC && sawStream) return false;
+    if (code != BZ_STREAM_END) {
+      job.failure = Bzip2ErrorText(code);
+      return false;
+    }
+    sawStream = true;
+    if (input.Fill(kStreamHeaderSize) >= kStreamHeaderSize && IsStreamStart(input.Data())) {
+      return true;
     }
   }
-  if (inStream) BZ2_bzDecompressEnd(&stream);
+  return false;
+}
+
+void Decompress(Conversion& job) {
+  unsigned threads = ThreadCount();
+  OrderedWork<Piece> work(threads, DecodePiece);
+  Input input(job);
+  std::unique_ptr<Piece> spare;
+  bool sawStream = false;
+  bool inOrder = false;  // the data from the end of the last piece is decoded in order
+  while (job.failure.empty()) {
+    while (!inOrder && work.Count() < 2 * threads) {
+      std::size_t size = NextPieceSize(input);
+      if (size == 0) break;
+      if (size == kNotFound) {
+        inOrder = true;
+        break;
+      }
+      std::unique_ptr<Piece> piece = Recycled(spare);
+      input.Take(size, piece->in);
+      work.Hand(std::move(piece));
+    }
+    if (work.Count() > 0) {
+      std::unique_ptr<Piece> piece = work.TakeOldest();
+      if (piece->whole) {
+        WriteBlock(job, piece->out.data(), piece->out.size());
+        sawStream = true;
+        spare = std::move(piece);
+        continue;
+      }
+      // The cut after this piece was no stream boundary, or the piece is no
+      // plain stream data: decode again from its start, in order.
+      std::vector<std::vector<char>> pending;
+      pending.push_back(std::move(piece->in));
+      while (work.Count() > 0) pending.push_back(std::move(work.TakeOldest()->in));
+      input.PutBack(pending);
+      inOrder = true;
+    }
+    if (!inOrder) break;  // every piece is written and the file is read
+    inOrder = false;
+    if (!DecodeInOrder(job, input, sawStream)) break;
+  }
   if (job.failure.empty() && !sawStream) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
 }
 
@@ -188,3 +591,5 @@ bool is_BZ2(const std::string& path) {
 }
 
 void Toggle_Compressed(bool on) { compression = on; }
+
+void SetBzip2Threads(int32_t count) { threadSetting = count > 0 ? count : 0; }

@@ -15,6 +15,9 @@ packages=(
   # and input for the window tests; Google Benchmark
   pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libpng-dev xvfb xauth xdotool x11-apps libbenchmark-dev
+  # other bzip2 compressors whose files the tests read, and the benchmark's
+  # timers (hyperfine, GNU time for peak memory)
+  pbzip2 lbzip2 hyperfine time
 )
 
 missing=()

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Times the packer beside tar and the bzip2 family on two data sets, many
+# small files and a few big ones, and prints one table of medians, ratios and
+# peak memory.
+#
+#   bash bench/packer/run.sh           full data sets (takes about an hour on 2 cores)
+#   bash bench/packer/run.sh --quick   small data sets, for trying things out
+#
+# Each group of commands is timed by hyperfine in one run (a warm-up, then
+# several runs; the table shows medians). Before each run, what the command
+# writes is removed and the disk is synced, so that no run pays for the
+# write-back of another. The ratio compares each command with
+# the first of its group. Peak memory comes from one more run of each command
+# under GNU time; for a pipeline it is that of its largest process.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+mode=full
+case "${1:-}" in
+  --quick) mode=quick ;;
+  "") ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+
+if [ "$mode" = quick ]; then
+  small_files=2000 big_mib=16 fast_runs=5 slow_runs=2
+else
+  small_files=20000 big_mib=128 fast_runs=10 slow_runs=3
+fi
+
+bash "$root/scripts/bootstrap.sh"
+build="$root/build-bench"
+echo "building the packer (Release) in $build" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j2 --target VorelPack > /dev/null
+packer="$build/bin/VorelPack"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorelpack-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+g++ -O2 -std=c++17 -o "$work/makedata" "$root/bench/packer/makedata.cpp"
+
+echo "making the data sets in $work" >&2
+small="$work/small"
+big="$work/big"
+"$work/makedata" tree "$small/data" "$small_files"
+mkdir -p "$big/data"
+"$work/makedata" file "$big/data/text1.txt" "$big_mib" text
+"$work/makedata" file "$big/data/text2.txt" "$big_mib" text
+"$work/makedata" file "$big/data/random1.bin" "$big_mib" random
+"$work/makedata" file "$big/data/random2.bin" "$big_mib" random
+
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+rows="$work/rows"
+: > "$rows"
+
+# peak_mib PREPARE COMMAND: the peak resident memory of one run, in MiB.
+peak_mib() {
+  bash -c "$1"
+  /usr/bin/time -v bash -c "$2" 2>&1 > /dev/null |
+    awk -F: '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }'
+}
+
+# group SET TITLE RUNS LABEL PREPARE COMMAND [LABEL PREPARE COMMAND ...]
+# Times the commands side by side in SET's folder and adds their rows. Each
+# PREPARE runs before each run of its command, outside the timing.
+group() {
+  local set=$1 title=$2 runs=$3
+  shift 3
+  local labels=() prepares=() commands=() options=()
+  while [ $# -gt 0 ]; do
+    labels+=("$1")
+    prepares+=("$2")
+    commands+=("$3")
+    options+=(--prepare "$2")
+    shift 3
+  done
+  echo "== $(basename "$set"): $title" >&2
+  (
+    cd "$set"
+    hyperfine --style basic --warmup 1 --runs "$runs" "${options[@]}" \
+      --export-csv "$work/times.csv" "${commands[@]}" >&2
+    local i=0 reference="" median
+    while IFS=, read -r _ _ _ median _; do
+      [ -n "$reference" ] || reference=$median
+      printf '%s|%s|%s|%.2f|%.2f|%s\n' "$(basename "$set")" "$title" "${labels[$i]}" \
+        "$median" "$(awk -v a="$median" -v b="$reference" 'BEGIN { print a / b }')" \
+        "$(peak_mib "${prepares[$i]}" "${commands[$i]}")" >> "$rows"
+      i=$((i + 1))
+    done < <(tail -n +2 "$work/times.csv")
+  )
+}
+
+# The packer's jobs for one data set: plain, and compressed.
+write_jobs() {
+  local set=$1
+  printf 'CHDIR(%s)\nADDDIR(data)\nPACK(pack.vrp)\n' "$set" > "$set/pack.vrjob"
+  printf 'CHDIR(%s)\nADDDIR(data)\nCOMPRESS=ON\nPACK(packz.vrp)\n' "$set" > "$set/packz.vrjob"
+}
+
+# Stops the run when an archive of ours does not unpack to the data set.
+check_unpacked() {
+  local set=$1 archive=$2
+  rm -rf "$set/check" && mkdir "$set/check" && cp "$set/$archive" "$set/check/a.vrp"
+  (cd "$set/check" && "$packer" a.vrp > /dev/null)
+  diff -r "$set/data" "$set/check/data" > /dev/null ||
+    { echo "$archive does not unpack to the data set" >&2; exit 1; }
+  rm -rf "$set/check"
+}
+
+bench_set() {
+  local set=$1
+  write_jobs "$set"
+  group "$set" "packing" "$fast_runs" \
+    "tar cf" "rm -f out.tar && sync" "tar cf out.tar data" \
+    "cat (floor)" "rm -f all.cat && sync" "find data -type f -print0 | xargs -0 cat > all.cat" \
+    "VorelPack" "rm -f pack.vrp && sync" "'$packer' pack.vrjob"
+  check_unpacked "$set" pack.vrp
+  local fresh="rm -rf x && mkdir x && sync"
+  group "$set" "unpacking" "$fast_runs" \
+    "tar xf" "$fresh" "cd x && tar xf ../out.tar" \
+    "VorelPack" "$fresh" "cd x && '$packer' ../pack.vrp"
+  group "$set" "packing, bzip2" "$slow_runs" \
+    "tar + bzip2 -9" "rm -f out.tar.bz2 && sync" "tar cf - data | bzip2 -9 > out.tar.bz2" \
+    "tar + pbzip2 -9 -p2" "rm -f out.tar.pbz2 && sync" "tar cf - data | pbzip2 -9 -p2 > out.tar.pbz2" \
+    "tar + lbzip2 -9 -n2" "rm -f out.tar.lbz2 && sync" "tar cf - data | lbzip2 -9 -n2 > out.tar.lbz2" \
+    "VorelPack COMPRESS=ON" "rm -f packz.vrp && sync" "'$packer' packz.vrjob"
+  check_unpacked "$set" packz.vrp
+  group "$set" "unpacking, bzip2" "$slow_runs" \
+    "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
+    "pbzip2 -d + tar xf" "$fresh" "cd x && pbzip2 -dc ../out.tar.pbz2 | tar xf -" \
+    "lbzip2 -d + tar xf" "$fresh" "cd x && lbzip2 -dc ../out.tar.lbz2 | tar xf -" \
+    "VorelPack" "rm -rf x && mkdir x && cp packz.vrp x/a.vrp && sync" "cd x && '$packer' a.vrp"
+  echo "sizes of $(basename "$set"): $(du -sb "$set/data" | cut -f1) bytes of data;" \
+    "bzip2 -9 $(stat -c %s "$set/out.tar.bz2"), pbzip2 $(stat -c %s "$set/out.tar.pbz2")," \
+    "lbzip2 $(stat -c %s "$set/out.tar.lbz2"), VorelPack $(stat -c %s "$set/packz.vrp")" >> "$work/sizes"
+}
+
+bench_set "$small"
+bench_set "$big"
+
+echo
+echo "VorelPack benchmark ($mode), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "machine: $(nproc) cores, $(awk -F: '/model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)," \
+  "$(free -g | awk '/Mem:/ { print $2 }') GiB memory;" \
+  "load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "data: small = $small_files files of 1-16 KiB; big = 4 files of $big_mib MiB (2 text-like, 2 random)"
+echo
+echo "| data | task | command | median s | ratio | peak MiB |"
+echo "|---|---|---|---:|---:|---:|"
+awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }' "$rows"
+echo
+cat "$work/sizes"

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Internals.h"
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+constexpr std::size_t kChunk = kBzip2ChunkSize;
+
+// Words in a varied order: compresses about as well as ordinary text.
+std::string TextLike(std::size_t size, unsigned seed) {
+  static const char* const kWords[] = {"archive ", "packer ", "file ", "stream ", "block ",
+                                       "the ",     "of ",     "and ",  "data\n",  "folder ",
+                                       "name ",    "size ",   "42 ",   "header ", "entry\n"};
+  std::mt19937 random(seed);
+  std::string text;
+  while (text.size() < size) text += kWords[random() % (sizeof kWords / sizeof *kWords)];
+  text.resize(size);
+  return text;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// How many streams with data the bytes hold, by their byte-aligned headers.
+int CountStreamHeaders(const std::string& bytes) {
+  const std::string header = std::string("BZh9") + "\x31\x41\x59\x26\x53\x59";
+  int count = 0;
+  for (std::size_t at = bytes.find(header); at != std::string::npos;
+       at = bytes.find(header, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+void Shell(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class Bzip2Files : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetInternals(); }
+  void TearDown() override {
+    SetBzip2Threads(0);
+    ResetInternals();
+  }
+
+  // Compresses bytes as the file "data" and gives the compressed file.
+  std::string Compressed(const std::string& bytes, int32_t threads) {
+    WriteFile("data", bytes);
+    SetBzip2Threads(threads);
+    testing::internal::CaptureStdout();
+    Compress_File("data");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Compressing data...\n");
+    EXPECT_EQ(FailureCount(), 0);
+    EXPECT_FALSE(fs::exists("data"));
+    return ReadFile("data.bz2");
+  }
+
+  // Decompresses the file "data" and gives what it decoded to.
+  std::string Decompressed(int32_t threads) {
+    SetBzip2Threads(threads);
+    testing::internal::CaptureStdout();
+    UnCompress_File("data");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UnCompressing data...\n");
+    EXPECT_EQ(FailureCount(), 0);
+    EXPECT_FALSE(fs::exists("data"));
+    return ReadFile("data.out");
+  }
+
+  TempDir dir_;
+};
+
+struct SizeCase {
+  const char* name;
+  std::size_t size;
+  int streams;  // streams with data in the result
+};
+
+TEST_F(Bzip2Files, ChunksBecomeStreamsThatStockBzip2ReadsAndWeReadBack) {
+  const SizeCase cases[] = {
+      {"empty", 0, 0},
+      {"one byte", 1, 1},
+      {"exactly one chunk", kChunk, 1},
+      {"one chunk and one byte", kChunk + 1, 2},
+      {"many chunks", 3 * kChunk + 12345, 4},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string original = TextLike(c.size, 7);
+    std::string oneThread = Compressed(original, 1);
+    std::string twoThreads = Compressed(original, 2);
+    EXPECT_TRUE(oneThread == twoThreads) << "the result depends on the number of threads";
+    EXPECT_EQ(CountStreamHeaders(twoThreads), c.streams);
+
+    Shell("bzip2 -dc data.bz2 > stock.out");
+    EXPECT_TRUE(ReadFile("stock.out") == original) << "stock bzip2 reads something else";
+
+    fs::rename("data.bz2", "data");
+    for (int32_t threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      WriteFile("data", twoThreads);
+      EXPECT_TRUE(Decompressed(threads) == original);
+    }
+  }
+}
+
+TEST_F(Bzip2Files, ChunkedOutputIsWithinOnePercentOfStockBzip2) {
+  std::string original = TextLike(4 * kChunk, 3) + RandomBytes(kChunk / 2, 4);
+  WriteFile("stock", original);
+  Shell("bzip2 -9 -c stock > stock.bz2");
+  std::size_t stockSize = fs::file_size("stock.bz2");
+  std::size_t ourSize = Compressed(original, 2).size();
+  EXPECT_LE(ourSize, stockSize + stockSize / 100);
+}
+
+struct ForeignCase {
+  const char* name;
+  const char* command;  // makes "data" from the files "a", "b", "long" and "zeros"
+  std::string expected;
+};
+
+TEST_F(Bzip2Files, ReadsWhatOtherCompressorsWrite) {
+  std::string a = TextLike(300000, 1);
+  std::string b = TextLike(2 * kChunk + 5, 2);
+  // Compresses to more than a piece that is decoded on its own may hold.
+  std::string longer = RandomBytes(2 * kChunk + 100000, 5);
+  // Decodes to more than a piece may hold.
+  std::string zeros(9 * kChunk, '\0');
+  WriteFile("a", a);
+  WriteFile("b", b);
+  WriteFile("long", longer);
+  WriteFile("zeros", zeros);
+  Shell("bzip2 -9 -k a b long zeros");
+  const ForeignCase cases[] = {
+      {"bzip2, one stream", "cp a.bz2 data", a},
+      {"bzip2, one stream of several blocks", "bzip2 -1 -c b > data", b},
+      {"bzip2, a stream too long to decode as a piece", "cp long.bz2 data", longer},
+      {"pbzip2, many streams", "pbzip2 -9 -p2 -c b > data", b},
+      {"lbzip2", "lbzip2 -9 -n2 -c b > data", b},
+      {"two streams one after the other", "cat a.bz2 b.bz2 > data", a + b},
+      {"a long stream between short ones", "cat a.bz2 long.bz2 b.bz2 > data", a + longer + b},
+      {"a stream that decodes to much, between others", "cat a.bz2 zeros.bz2 b.bz2 > data",
+       a + zeros + b},
+      {"an empty stream between two",
+       "bzip2 -c < /dev/null > e.bz2 && cat a.bz2 e.bz2 b.bz2 > data", a + b},
+      {"bytes after the last stream", "cat a.bz2 > data && printf 'no stream' >> data", a},
+      {"bytes that are no stream end the data, though a stream follows",
+       "cp a.bz2 data && printf 'no stream' >> data && cat b.bz2 >> data", a},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      Shell(c.command);
+      EXPECT_TRUE(Decompressed(threads) == c.expected);
+      fs::remove("data.out");
+    }
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  const char* command;  // makes "data" from the files "a.bz2" and "many.bz2"
+  const char* reason;
+};
+
+TEST_F(Bzip2Files, DamagedInputIsLeftAsItWasWithAMessage) {
+  WriteFile("a", TextLike(300000, 1));
+  Shell("bzip2 -9 a");
+  Compressed(TextLike(3 * kChunk, 9), 2);
+  fs::rename("data.bz2", "many.bz2");
+  const DamageCase cases[] = {
+      {"starts with BZ but is no bzip2 data", "printf 'BZ, but no bzip2 data' > data",
+       "the file is not bzip2 data (BZ_DATA_ERROR_MAGIC)"},
+      {"empty", ": > data", "the compressed data ends early (BZ_UNEXPECTED_EOF)"},
+      {"a stream cut short", "head -c 20000 a.bz2 > data",
+       "the compressed data ends early (BZ_UNEXPECTED_EOF)"},
+      {"the last of many streams cut short", "head -c -100 many.bz2 > data",
+       "the compressed data ends early (BZ_UNEXPECTED_EOF)"},
+      {"a damaged second stream",
+       "cp a.bz2 data && printf 'BZh91AY&SYdamaged data after a stream header' >> data",
+       "the compressed data is damaged (BZ_DATA_ERROR)"},
+      {"damage inside a stream among many",
+       "cp many.bz2 data && printf 'XXXXXXXX' | "
+       "dd of=data bs=1 seek=$(($(stat -c %s data) / 2)) conv=notrunc status=none",
+       "the compressed data is damaged (BZ_DATA_ERROR)"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      ResetInternals();
+      Shell(c.command);
+      std::string before = ReadFile("data");
+      SetBzip2Threads(threads);
+      testing::internal::CaptureStdout();
+      UnCompress_File("data");
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                std::string("UnCompressing data...\nError : Cannot decompress data : ") + c.reason +
+                    "; the file is left as it was\n");
+      EXPECT_EQ(FailureCount(), 1);
+      EXPECT_TRUE(ReadFile("data") == before);
+      EXPECT_FALSE(fs::exists("data.out"));
+      EXPECT_FALSE(fs::exists("data.out.vorelpack-part"));
+    }
+  }
+}
+
+}  // namespace
