@@ -413,11 +413,24 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
 // Directories made during this run, so that each is made only once.
 std::unordered_set<std::string> madeDirectories;
 
+// Makes the folder and, only where they are missing, the folders above it:
+// most entries land in a folder whose parent is there already, and then one
+// creation is all it takes.
+void MakeFolderLevels(const std::string& folder) {
+  if (folder.empty() || madeDirectories.count(folder) != 0) return;
+  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() == ERROR_PATH_NOT_FOUND) {
+    std::size_t separator = folder.find_last_of('\\');
+    if (separator != std::string::npos && separator > 0 && folder[separator - 1] != ':') {
+      MakeFolderLevels(folder.substr(0, separator));
+      CreateDirectoryA(folder.c_str(), nullptr);
+    }
+  }
+  madeDirectories.insert(folder);
+}
+
 void MakeEntryDirectory(const std::string& name) {
-  std::string directory = AnalyseFilename(name, 0);
-  if (directory.empty() || madeDirectories.count(directory) != 0) return;
-  CreateDir(directory.c_str());
-  madeDirectories.insert(directory);
+  std::string directory = AnalyseFilename(name, 0);  // ends in a backslash
+  if (!directory.empty()) MakeFolderLevels(directory.substr(0, directory.size() - 1));
 }
 
 EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,

@@ -77,10 +77,11 @@ WIN32_FIND_DATAA FindDataOf(int directoryFd, const std::string& name) {
 }
 
 // "." and ".." first, then byte order, so that listings are reproducible.
-bool ListsBefore(const std::string& a, const std::string& b) {
-  auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
-  if (rank(a) != rank(b)) return rank(a) < rank(b);
-  return a < b;
+void SortAsListed(std::vector<std::string>& names) {
+  auto dots = std::stable_partition(names.begin(), names.end(),
+                                    [](const std::string& name) { return name == "." || name == ".."; });
+  std::sort(names.begin(), dots);  // "." sorts before ".."
+  std::sort(dots, names.end());
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
   }
   // A listing cut short reports why once its entries are used up.
   DWORD listingError = errno == 0 ? ERROR_NO_MORE_FILES : win32::ErrorFromErrno(errno);
-  std::sort(names.begin(), names.end(), ListsBefore);
+  SortAsListed(names);
 
   auto* object = new KernelObject(ObjectKind::Find);
   object->listingError = listingError;
