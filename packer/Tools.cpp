@@ -92,16 +92,13 @@ bool EqualIgnoreCase(const std::string& a, const std::string& b) {
 
 int CreateDir(const char* path) {
   std::string built;
-  BOOL result = FALSE;
   for (const char* c = path; *c != '\0'; ++c) {
     bool separator = *c == '\\' || *c == '/';
-    if (separator && !built.empty() && built.back() != ':') {
-      result = CreateDirectoryA(built.c_str(), nullptr);
-    }
+    // Failures, above all for levels that exist already, do not matter.
+    if (separator && !built.empty() && built.back() != ':') CreateDirectoryA(built.c_str(), nullptr);
     built += *c;
   }
-  result = CreateDirectoryA(built.c_str(), nullptr);
-  return result;
+  return CreateDirectoryA(built.c_str(), nullptr);
 }
 
 int32_t FileSize(const std::string& path) {
