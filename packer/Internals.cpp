@@ -1,5 +1,6 @@
 // Run settings, failure reporting and the job interpreter.
 #include "Internals.h"
+#include "InternalsWork.h"
 
 #include <cstdio>
 
@@ -21,8 +22,17 @@ int32_t dot_draw = 0;
 namespace {
 
 int32_t failures = 0;
+int32_t workerThreadSetting = 0;
 
 }  // namespace
+
+void SetWorkerThreads(int32_t count) { workerThreadSetting = count > 0 ? count : 0; }
+
+unsigned WorkerThreads() {
+  if (workerThreadSetting > 0) return static_cast<unsigned>(workerThreadSetting);
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 

@@ -69,8 +69,9 @@ void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete
 // bzip2 stream: what one level-9 block holds when the data has no runs.
 constexpr int32_t kBzip2ChunkSize = 9 * 100000 - 19;
-// Threads that compress and decompress; 0, the default, means one per core.
-void SetBzip2Threads(int32_t count);
+// Threads that read ahead while packing, compress and decompress; 0, the
+// default, means one per core.
+void SetWorkerThreads(int32_t count);
 // Prints the two renaming lines and moves directory + name + suffix (what
 // the compressor left) to directory + name; a failed rename is ignored.
 void RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);

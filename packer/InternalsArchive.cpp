@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "Internals.h"
+#include "InternalsWork.h"
 #include "Tools.h"
 
 namespace {
@@ -123,6 +124,61 @@ void DrawProgressDot() {
   }
 }
 
+// What a reading thread finds out about one source ahead of the writer: the
+// writer only puts it into the archive, in list order, and reports its
+// failures there, so the run prints and writes what it would on one thread.
+struct SourceRead {
+  const std::string* source = nullptr;
+  bool storedNameFits = true;
+  bool isArchive = false;
+  HANDLE file = INVALID_HANDLE_VALUE;  // left open when the data is not read ahead
+  DWORD sizeHigh = 0;
+  DWORD sizeLow = 0;
+  bool readAhead = false;
+  std::vector<char> data;   // what was read ahead; fewer bytes than the size if it ran short
+  std::string readFailure;  // why it ran short
+};
+
+// Sources up to this size are read whole by a reading thread; larger ones
+// are copied by the writer a block at a time, so memory stays bounded.
+constexpr DWORD kReadAheadLimit = 256 * 1024;
+
+bool SizeFits(const SourceRead& read) { return read.sizeHigh == 0 && read.sizeLow <= 0x7FFFFFFFu; }
+
+void ReadWhole(SourceRead& read) {
+  read.data.resize(read.sizeLow);
+  DWORD done = 0;
+  while (done < read.sizeLow) {
+    DWORD got = 0;
+    if (!ReadFile(read.file, read.data.data() + done, read.sizeLow - done, &got, nullptr)) {
+      read.readFailure = LastErrorText();
+      break;
+    }
+    if (got == 0) {
+      read.readFailure = "it became shorter while it was packed";
+      break;
+    }
+    done += got;
+  }
+  read.data.resize(done);
+  CloseHandle(read.file);
+  read.file = INVALID_HANDLE_VALUE;
+  read.readAhead = true;
+}
+
+void ReadSource(SourceRead& read) {
+  if (read.isArchive) return;
+  read.file = OpenForReading(*read.source);
+  if (read.file == INVALID_HANDLE_VALUE || !read.storedNameFits) return;
+  read.sizeLow = GetFileSize(read.file, &read.sizeHigh);
+  if (SizeFits(read) && read.sizeLow <= kReadAheadLimit) ReadWhole(read);
+}
+
+void ReportShortRead(const std::string& source, const std::string& reason) {
+  ReportFailure("\n Error : Cannot read all of " + source + " : " + reason +
+                "; the rest of its entry is zeros\n");
+}
+
 // Copies exactly size bytes of the source, so that the record stays true to
 // its header even when the file shrinks meanwhile: the lost tail is zeros.
 void CopySourceData(HANDLE source, const std::string& sourcePath, int32_t size,
@@ -136,9 +192,7 @@ void CopySourceData(HANDLE source, const std::string& sourcePath, int32_t size,
       bool read = ReadFile(source, archive.Tail(), static_cast<DWORD>(part), &got, nullptr);
       if (got < part) {
         shortened = true;
-        std::string reason = read ? "it became shorter while it was packed" : LastErrorText();
-        ReportFailure("\n Error : Cannot read all of " + sourcePath + " : " + reason +
-                      "; the rest of its entry is zeros\n");
+        ReportShortRead(sourcePath, read ? "it became shorter while it was packed" : LastErrorText());
       }
     }
     if (shortened) std::memset(archive.Tail() + got, 0, part - got);
@@ -147,40 +201,81 @@ void CopySourceData(HANDLE source, const std::string& sourcePath, int32_t size,
   }
 }
 
-void PackEntry(const std::string& source, const std::string& storedName,
-               const std::string& archivePath, ArchiveWriter& archive) {
-  if (EqualIgnoreCase(source, archivePath)) {
+void PutReadAheadData(const SourceRead& read, ArchiveWriter& archive) {
+  archive.Put(read.data.data(), read.data.size());
+  if (read.data.size() == read.sizeLow) return;
+  ReportShortRead(*read.source, read.readFailure);
+  for (std::size_t left = read.sizeLow - read.data.size(); left > 0;) {
+    std::size_t part = std::min(archive.FreeSpace(), left);
+    std::memset(archive.Tail(), 0, part);
+    archive.Commit(part);
+    left -= part;
+  }
+}
+
+void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& archive) {
+  const std::string& source = *read.source;
+  if (read.isArchive) {
     Print("\n Error : Cannot Include In Output File the Output File :P " + source + "! \n");
     return;
   }
-  HANDLE file = OpenForReading(source);
-  if (file == INVALID_HANDLE_VALUE) {
+  if (read.file == INVALID_HANDLE_VALUE && !read.readAhead) {
     ReportFailure("\n Error : Cannot Open File " + source + "! \n");
     return;
   }
-  // Names longer than this cannot be read back.
-  if (storedName.size() > static_cast<std::size_t>(kMaxStoredName)) {
+  if (!read.storedNameFits) {
     ReportFailure("\n Error : Cannot store " + source + " : its stored name is longer than 255 bytes\n");
-    CloseHandle(file);
-    return;
-  }
-  DWORD high = 0;
-  DWORD low = GetFileSize(file, &high);
-  if (high != 0 || low > 0x7FFFFFFFu) {
+  } else if (!SizeFits(read)) {
     ReportFailure("\n Error : Cannot store " + source +
                   " : it is 2 GiB or larger, which an archive cannot hold\n");
-    CloseHandle(file);
-    return;
+  } else if (!archive.Broken()) {  // a broken archive is reported already
+    auto size = static_cast<int32_t>(read.sizeLow);
+    archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
+    archive.Put(storedName.data(), storedName.size());
+    if (read.readAhead) {
+      PutReadAheadData(read, archive);
+    } else {
+      CopySourceData(read.file, source, size, archive);
+    }
   }
-  int32_t size = static_cast<int32_t>(low);
-  if (archive.Broken()) {  // reported already; the data would go nowhere
-    CloseHandle(file);
-    return;
+  if (read.file != INVALID_HANDLE_VALUE) CloseHandle(read.file);
+}
+
+// Sources are handed to the reading threads in batches of up to this many
+// files or about this many bytes: one at a time, the threads would spend more
+// on waking each other than on reading.
+constexpr std::size_t kBatchFiles = 64;
+constexpr int64_t kBatchBytes = 1 << 20;
+
+struct SourceBatch {
+  std::vector<SourceRead> reads;  // kept with their buffers from batch to batch
+  std::size_t count = 0;
+};
+
+void ReadBatch(SourceBatch& batch) {
+  for (std::size_t i = 0; i < batch.count; ++i) ReadSource(batch.reads[i]);
+}
+
+// The sources from list index first on, as many as make one batch, in a
+// batch used before if there is one.
+std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& archivePath,
+                                       std::unique_ptr<SourceBatch>& spare) {
+  std::unique_ptr<SourceBatch> batch = Recycled(spare);
+  batch->count = 0;
+  int64_t bytes = 0;
+  for (auto i = first; i < static_cast<std::size_t>(actions_size); ++i) {
+    if (batch->count == kBatchFiles || bytes >= kBatchBytes) break;
+    if (batch->reads.size() == batch->count) batch->reads.emplace_back();
+    SourceRead& read = batch->reads[batch->count++];
+    std::vector<char> buffer = std::move(read.data);
+    read = SourceRead{};
+    read.source = &Action_Mem[0][i];
+    read.storedNameFits = Action_Mem[1][i].size() <= kMaxStoredName;
+    read.isArchive = EqualIgnoreCase(Action_Mem[0][i], archivePath);
+    read.data = std::move(buffer);
+    bytes += Action_Size[i];
   }
-  archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
-  archive.Put(storedName.data(), storedName.size());
-  CopySourceData(file, source, size, archive);
-  CloseHandle(file);
+  return batch;
 }
 
 }  // namespace
@@ -191,10 +286,25 @@ void pack2files(const std::string& archiveName) {
   ArchiveWriter archive(archivePath);
   Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
   archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
+  // Opening and reading many small files is mostly the system's work per
+  // file; reading threads do it for the next sources while this one writes.
+  unsigned threads = WorkerThreads();
+  OrderedWork<SourceBatch> readers(threads, ReadBatch);
+  std::unique_ptr<SourceBatch> spare;
+  auto handedIn = static_cast<std::size_t>(actions_point);
   while (actions_point < actions_size) {
-    std::size_t i = static_cast<std::size_t>(actions_point++);
-    DrawProgressDot();
-    PackEntry(Action_Mem[0][i], Action_Mem[1][i], archivePath, archive);
+    while (handedIn < static_cast<std::size_t>(actions_size) && readers.Count() < 2 * threads) {
+      std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, archivePath, spare);
+      handedIn += batch->count;
+      readers.Hand(std::move(batch));
+    }
+    std::unique_ptr<SourceBatch> batch = readers.TakeOldest();
+    for (std::size_t k = 0; k < batch->count; ++k) {
+      std::size_t i = static_cast<std::size_t>(actions_point++);
+      DrawProgressDot();
+      PackEntry(batch->reads[k], Action_Mem[1][i], archive);
+    }
+    spare = std::move(batch);
   }
   Print("\n");
   archive.Close();

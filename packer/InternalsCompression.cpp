@@ -15,19 +15,15 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <windows.h>
 
 #include "Internals.h"
+#include "InternalsWork.h"
 
 namespace {
 
@@ -39,14 +35,6 @@ constexpr std::size_t kMaxPiece = 2 * kBzip2ChunkSize;
 constexpr std::size_t kMaxPieceOutput = 4 * kBzip2ChunkSize;
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-int32_t threadSetting = 0;
-
-unsigned ThreadCount() {
-  if (threadSetting > 0) return static_cast<unsigned>(threadSetting);
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? cores : 1;
-}
 
 std::string Bzip2ErrorText(int code) {
   switch (code) {
@@ -126,98 +114,6 @@ class TableCache {
 // Each worker's own tables.
 thread_local TableCache workerTables;
 
-// Jobs done by worker threads and taken back in the order they were handed
-// in. The work function must not throw.
-template <typename Job>
-class OrderedWork {
- public:
-  OrderedWork(unsigned threads, void (*work)(Job&)) : work_(work) {
-    try {
-      for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Serve(); });
-    } catch (const std::system_error&) {
-      // Fewer threads then; with none at all, Hand does the work itself.
-    }
-  }
-
-  ~OrderedWork() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    ready_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-  }
-
-  // Jobs handed in and not taken back yet.
-  std::size_t Count() const { return handed_.size(); }
-
-  void Hand(std::unique_ptr<Job> job) {
-    handed_.push_back(std::make_unique<Slot>());
-    Slot* slot = handed_.back().get();
-    slot->job = std::move(job);
-    if (workers_.empty()) {
-      work_(*slot->job);
-      slot->done = true;
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      waiting_.push_back(slot);
-    }
-    ready_.notify_one();
-  }
-
-  // Waits until the oldest job handed in is done; Count() must not be 0.
-  std::unique_ptr<Job> TakeOldest() {
-    Slot& oldest = *handed_.front();
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      finished_.wait(lock, [&oldest] { return oldest.done; });
-    }
-    std::unique_ptr<Job> job = std::move(oldest.job);
-    handed_.pop_front();
-    return job;
-  }
-
- private:
-  struct Slot {
-    std::unique_ptr<Job> job;
-    bool done = false;
-  };
-
-  void Serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) return;
-      Slot* slot = waiting_.front();
-      waiting_.pop_front();
-      lock.unlock();
-      work_(*slot->job);
-      lock.lock();
-      slot->done = true;
-      finished_.notify_all();
-    }
-  }
-
-  void (*work_)(Job&);
-  std::deque<std::unique_ptr<Slot>> handed_;  // only the owning thread touches it
-  std::deque<Slot*> waiting_;                 // not started yet
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::condition_variable finished_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
-};
-
-// A job done earlier, to be used again: its buffers keep their memory, which
-// spares the system from handing out fresh pages for every chunk.
-template <typename Job>
-std::unique_ptr<Job> Recycled(std::unique_ptr<Job>& spare) {
-  if (spare) return std::move(spare);
-  return std::make_unique<Job>();
-}
-
 // The two ends of a conversion: the input file and the output's temporary.
 struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
@@ -266,43 +162,99 @@ void CompressChunk(Chunk& chunk) {
   BZ2_bzCompressEnd(&stream);
 }
 
-// Reads a whole chunk, or what is left of the file.
-bool ReadChunk(Conversion& job, std::vector<char>& chunk) {
-  chunk.resize(kBzip2ChunkSize);
-  DWORD got = 0;
-  if (!ReadFile(job.in, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
-    job.failure = "cannot read it: " + LastErrorText();
-    return false;
-  }
-  chunk.resize(got);
-  return true;
-}
+// Compresses what it is given, a chunk at a time on the worker threads, and
+// writes the streams in order to the job's output. The chunks are cut at the
+// same places however the input arrives, so the result is always the same.
+class ChunkCompressor {
+ public:
+  explicit ChunkCompressor(Conversion& job)
+      : job_(job), threads_(WorkerThreads()), work_(threads_, CompressChunk) {}
 
-void Compress(Conversion& job) {
-  unsigned threads = ThreadCount();
-  OrderedWork<Chunk> work(threads, CompressChunk);
-  std::unique_ptr<Chunk> spare;
-  bool inputEnded = false;
-  bool first = true;
-  while (job.failure.empty()) {
-    while (!inputEnded && work.Count() < 2 * threads) {
-      std::unique_ptr<Chunk> chunk = Recycled(spare);
-      if (!ReadChunk(job, chunk->in)) return;
-      inputEnded = chunk->in.size() < static_cast<std::size_t>(kBzip2ChunkSize);
-      // An empty file still becomes one stream, with no block in it.
-      if (chunk->in.empty() && !first) break;
-      first = false;
-      work.Hand(std::move(chunk));
+  // Room at the end of the chunk being filled; never empty.
+  char* Room(std::size_t* size) {
+    if (!current_) {
+      current_ = Recycled(spare_);
+      current_->in.resize(kBzip2ChunkSize);
+      filled_ = 0;
     }
-    if (work.Count() == 0) return;
-    std::unique_ptr<Chunk> done = work.TakeOldest();
-    if (done->code != BZ_OK) {
-      job.failure = Bzip2ErrorText(done->code);
+    *size = current_->in.size() - filled_;
+    return current_->in.data() + filled_;
+  }
+
+  void Commit(std::size_t count) {
+    filled_ += count;
+    if (filled_ == current_->in.size()) HandCurrent();
+  }
+
+  void Add(const char* bytes, std::size_t count) {
+    while (count > 0) {
+      std::size_t room = 0;
+      char* at = Room(&room);
+      std::size_t part = std::min(room, count);
+      std::memcpy(at, bytes, part);
+      Commit(part);
+      bytes += part;
+      count -= part;
+    }
+  }
+
+  // Compresses what is left and writes every stream out.
+  void Finish() {
+    // Empty input still becomes one stream, with no block in it.
+    bool emptyInput = !handedAny_;
+    std::size_t room = 0;
+    if (emptyInput) Room(&room);
+    if (current_ && (filled_ > 0 || emptyInput)) HandCurrent();
+    while (work_.Count() > 0) WriteOldest();
+  }
+
+ private:
+  void HandCurrent() {
+    if (!job_.failure.empty()) {  // the result is lost anyway
+      filled_ = 0;
       return;
     }
-    WriteBlock(job, done->out.data(), done->out.size());
-    spare = std::move(done);
+    current_->in.resize(filled_);
+    handedAny_ = true;
+    work_.Hand(std::move(current_));
+    while (work_.Count() >= 2 * threads_) WriteOldest();
   }
+
+  void WriteOldest() {
+    std::unique_ptr<Chunk> done = work_.TakeOldest();
+    if (!job_.failure.empty()) {
+      // Nothing more is written after a failure.
+    } else if (done->code != BZ_OK) {
+      job_.failure = Bzip2ErrorText(done->code);
+    } else {
+      WriteBlock(job_, done->out.data(), done->out.size());
+    }
+    spare_ = std::move(done);
+  }
+
+  Conversion& job_;
+  unsigned threads_;
+  OrderedWork<Chunk> work_;
+  std::unique_ptr<Chunk> current_;
+  std::size_t filled_ = 0;
+  std::unique_ptr<Chunk> spare_;
+  bool handedAny_ = false;
+};
+
+void Compress(Conversion& job) {
+  ChunkCompressor compressor(job);
+  while (job.failure.empty()) {
+    std::size_t room = 0;
+    char* at = compressor.Room(&room);
+    DWORD got = 0;
+    if (!ReadFile(job.in, at, static_cast<DWORD>(room), &got, nullptr)) {
+      job.failure = "cannot read it: " + LastErrorText();
+      return;
+    }
+    if (got == 0) break;
+    compressor.Commit(got);
+  }
+  compressor.Finish();
 }
 
 // ---- Decompression ----
@@ -488,7 +440,7 @@ bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream) {
 }
 
 void Decompress(Conversion& job) {
-  unsigned threads = ThreadCount();
+  unsigned threads = WorkerThreads();
   OrderedWork<Piece> work(threads, DecodePiece);
   Input input(job);
   std::unique_ptr<Piece> spare;
@@ -592,4 +544,3 @@ bool is_BZ2(const std::string& path) {
 
 void Toggle_Compressed(bool on) { compression = on; }
 
-void SetBzip2Threads(int32_t count) { threadSetting = count > 0 ? count : 0; }

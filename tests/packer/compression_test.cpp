@@ -57,14 +57,14 @@ class Bzip2Files : public ::testing::Test {
  protected:
   void SetUp() override { ResetInternals(); }
   void TearDown() override {
-    SetBzip2Threads(0);
+    SetWorkerThreads(0);
     ResetInternals();
   }
 
   // Compresses bytes as the file "data" and gives the compressed file.
   std::string Compressed(const std::string& bytes, int32_t threads) {
     WriteFile("data", bytes);
-    SetBzip2Threads(threads);
+    SetWorkerThreads(threads);
     testing::internal::CaptureStdout();
     Compress_File("data");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Compressing data...\n");
@@ -75,7 +75,7 @@ class Bzip2Files : public ::testing::Test {
 
   // Decompresses the file "data" and gives what it decoded to.
   std::string Decompressed(int32_t threads) {
-    SetBzip2Threads(threads);
+    SetWorkerThreads(threads);
     testing::internal::CaptureStdout();
     UnCompress_File("data");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "UnCompressing data...\n");
@@ -209,7 +209,7 @@ TEST_F(Bzip2Files, DamagedInputIsLeftAsItWasWithAMessage) {
       ResetInternals();
       Shell(c.command);
       std::string before = ReadFile("data");
-      SetBzip2Threads(threads);
+      SetWorkerThreads(threads);
       testing::internal::CaptureStdout();
       UnCompress_File("data");
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
