@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,24 @@ void unpackfiles(const std::string& archivePath);
 // removes X. On any failure the input stays as it was and nothing is left
 // behind.
 void Compress_File(const std::string& path);
+// Compresses an archive while PACK writes it, so that Compress_File then only
+// moves the finished result into place. It prints nothing: when anything
+// fails here, Compress_File compresses the archive afresh and reports what
+// goes wrong.
+class CompressWhileWriting {
+ public:
+  explicit CompressWhileWriting(const std::string& archivePath);
+  ~CompressWhileWriting();  // leaves nothing behind unless Finish succeeded
+  CompressWhileWriting(const CompressWhileWriting&) = delete;
+  CompressWhileWriting& operator=(const CompressWhileWriting&) = delete;
+  void Add(const char* bytes, std::size_t count);
+  // The archive is complete; its compressed form waits for Compress_File.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 void UnCompress_File(const std::string& path);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);

@@ -83,6 +83,9 @@ class ArchiveWriter {
   }
   void Commit(std::size_t count) { used_ += count; }
 
+  // Hands everything written from now on to compressed as well.
+  void CompressAlong(CompressWhileWriting* compressed) { compressed_ = compressed; }
+
   // True once nothing more can reach the archive.
   bool Broken() const { return file_ == INVALID_HANDLE_VALUE || failed_; }
 
@@ -93,14 +96,22 @@ class ArchiveWriter {
     bool closed = CloseHandle(file_);
     if (!closed && !failed_) Fail();
     file_ = INVALID_HANDLE_VALUE;
-    if (failed_) DeleteFileA(path_.c_str());
+    if (failed_) {
+      DeleteFileA(path_.c_str());
+    } else if (compressed_ != nullptr) {
+      compressed_->Finish();
+    }
   }
 
  private:
   void Flush() {
     if (file_ != INVALID_HANDLE_VALUE && !failed_ && used_ > 0) {
       DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(used_), &written, nullptr)) Fail();
+      if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(used_), &written, nullptr)) {
+        Fail();
+      } else if (compressed_ != nullptr) {
+        compressed_->Add(buffer_.data(), used_);
+      }
     }
     used_ = 0;
   }
@@ -115,6 +126,7 @@ class ArchiveWriter {
   std::size_t used_ = 0;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool failed_ = false;
+  CompressWhileWriting* compressed_ = nullptr;
 };
 
 void DrawProgressDot() {
@@ -284,6 +296,13 @@ void pack2files(const std::string& archiveName) {
   std::string archivePath = DIR_OUT + archiveName;
   Print("packing 2 " + archivePath + "\n");
   ArchiveWriter archive(archivePath);
+  // With compression on, the archive is compressed as it is written, so that
+  // the compressing threads need not wait for the packing to end.
+  std::optional<CompressWhileWriting> compressed;
+  if (compression && !archive.Broken()) {
+    compressed.emplace(archivePath);
+    archive.CompressAlong(&*compressed);
+  }
   Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
   archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
   // Opening and reading many small files is mostly the system's work per

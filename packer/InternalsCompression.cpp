@@ -521,8 +521,81 @@ void Convert(const std::string& path, const char* suffix, void (*convert)(Conver
 
 }  // namespace
 
+namespace {
+
+// The archive whose compressed form, made while it was packed, lies ready
+// beside it under the temporary name.
+std::string readyArchive;
+
+std::string CompressedPart(const std::string& path) { return path + ".bz2" + kPartSuffix; }
+
+// Moves the compressed form made while packing into place, if there is one
+// for this file, and removes the file.
+bool PlaceReadyResult(const std::string& path) {
+  if (readyArchive.empty() || readyArchive != path) return false;
+  readyArchive.clear();
+  std::string part = CompressedPart(path);
+  if (!MoveFileExA(part.c_str(), (path + ".bz2").c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(part.c_str());
+    return false;
+  }
+  DeleteFileA(path.c_str());
+  return true;
+}
+
+}  // namespace
+
+struct CompressWhileWriting::State {
+  std::string archive;
+  std::string part;
+  Conversion job;
+  std::unique_ptr<ChunkCompressor> compressor;
+  bool created = false;
+  bool finished = false;
+};
+
+CompressWhileWriting::CompressWhileWriting(const std::string& archivePath)
+    : state_(std::make_unique<State>()) {
+  State& state = *state_;
+  state.archive = archivePath;
+  state.part = CompressedPart(archivePath);
+  state.job.out = CreateFileA(state.part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  state.created = state.job.out != INVALID_HANDLE_VALUE;
+  if (state.created) state.compressor = std::make_unique<ChunkCompressor>(state.job);
+}
+
+CompressWhileWriting::~CompressWhileWriting() {
+  State& state = *state_;
+  state.compressor.reset();
+  if (state.job.out != INVALID_HANDLE_VALUE) CloseHandle(state.job.out);
+  if (state.created && !state.finished) DeleteFileA(state.part.c_str());
+}
+
+void CompressWhileWriting::Add(const char* bytes, std::size_t count) {
+  State& state = *state_;
+  if (state.compressor && state.job.failure.empty()) state.compressor->Add(bytes, count);
+}
+
+void CompressWhileWriting::Finish() {
+  State& state = *state_;
+  if (!state.compressor) return;
+  state.compressor->Finish();
+  state.compressor.reset();
+  bool closed = CloseHandle(state.job.out);
+  state.job.out = INVALID_HANDLE_VALUE;
+  if (!closed || !state.job.failure.empty()) return;
+  // An earlier result that was never used has no place any more.
+  if (!readyArchive.empty() && readyArchive != state.archive) {
+    DeleteFileA(CompressedPart(readyArchive).c_str());
+  }
+  readyArchive = state.archive;
+  state.finished = true;
+}
+
 void Compress_File(const std::string& path) {
   Print("Compressing " + path + "...\n");
+  if (PlaceReadyResult(path)) return;
   Convert(path, ".bz2", Compress, "compress");
 }
 

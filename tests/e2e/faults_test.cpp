@@ -59,6 +59,7 @@ TEST(Faults, PackingIntoAFileThatCannotGrowIsReportedAndLeavesNoArchive) {
   EXPECT_TRUE(Contains(run.out, "Error : Cannot write archive x.vrp : ")) << run.out;
   EXPECT_FALSE(fs::exists("x.vrp"));
   EXPECT_EQ(ReadFile("x.vrp.bz2"), "stale");
+  EXPECT_EQ(TreeOf(".").size(), 3u) << "nothing but the source, the job and the stale file";
 }
 
 TEST(Faults, CompressionThatCannotWriteKeepsTheArchive) {

@@ -285,6 +285,71 @@ TEST_F(Archive, ANamedPipeInTheListIsReportedNotWaitedFor) {
   EXPECT_EQ(FailureCount(), 1);
 }
 
+TEST_F(Archive, ReadingAheadKeepsListOrderWhateverTheNumberOfThreads) {
+  // Enough entries for many batches in flight, with the cases the writer
+  // reports in between: a file that cannot be opened, a name too long to
+  // store, and a file too large to be read ahead, which is copied as it is
+  // written.
+  std::string expected;
+  std::string messages;
+  int32_t failures = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::string name = "f" + std::to_string(i);
+    if (i % 97 == 5) {
+      messages += "\n Error : Cannot Open File " + name + "! \n";
+      ++failures;
+      continue;
+    }
+    if (i == 150) {
+      WriteFile(name, "x");
+      messages += "\n Error : Cannot store " + name + " : its stored name is longer than 255 bytes\n";
+      ++failures;
+      continue;
+    }
+    std::string data(i == 200 ? 700 * 1024 : static_cast<std::size_t>(i * 37 % 5000),
+                     static_cast<char>('a' + i % 26));
+    WriteFile(name, data);
+    expected += RecordBytes(name, data);
+  }
+  for (int32_t threads : {1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    ResetInternals();
+    for (int i = 0; i < 400; ++i) {
+      std::string name = "f" + std::to_string(i);
+      Add(name, i == 150 ? std::string(256, 'n') : name);
+    }
+    SetWorkerThreads(threads);
+    refresh_draw = 1000;  // no dots between the messages
+    ::testing::internal::CaptureStdout();
+    pack2files("x.vrp");
+    std::string printed = Captured();
+    SetWorkerThreads(0);
+    EXPECT_EQ(printed, "packing 2 x.vrp\nPacking 400 files in x.vrp\n" + messages + "\n");
+    EXPECT_TRUE(ReadFile("x.vrp") == ArchiveBytes(400) + expected);
+    EXPECT_EQ(FailureCount(), failures);
+  }
+}
+
+TEST_F(Archive, AFileShorterThanItsSizeGetsZerosAndAMessage) {
+  // The kernel gives its setting files a size of a page, but fewer bytes.
+  const std::string source = "/sys/kernel/mm/transparent_hugepage/enabled";
+  std::error_code error;
+  std::uintmax_t size = fs::file_size(source, error);
+  if (error || size == 0) GTEST_SKIP() << "no such file here";
+  std::string content = ReadFile(source);
+  ASSERT_LT(content.size(), size);
+  Add(source, "setting");
+  ::testing::internal::CaptureStdout();
+  pack2files("x.vrp");
+  EXPECT_NE(Captured().find("\n Error : Cannot read all of " + source +
+                            " : it became shorter while it was packed; the rest of its entry is "
+                            "zeros\n"),
+            std::string::npos);
+  content.resize(size, '\0');
+  EXPECT_TRUE(ReadFile("x.vrp") == ArchiveBytes(1) + RecordBytes("setting", content));
+  EXPECT_EQ(FailureCount(), 1);
+}
+
 TEST_F(Archive, AMissingArchiveIsReported) {
   std::string printed = UnpackIntoOut("missing.vrp");
   EXPECT_NE(printed.find("Error : Cannot open archive missing.vrp : The system cannot find the "

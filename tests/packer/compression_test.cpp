@@ -130,6 +130,61 @@ TEST_F(Bzip2Files, ChunkedOutputIsWithinOnePercentOfStockBzip2) {
   EXPECT_LE(ourSize, stockSize + stockSize / 100);
 }
 
+// Packs the folder "tree" into "x.vrp" and, with compression on, compresses
+// it after, as PACK does; gives what was printed. The compressed form made
+// along with the archive lies ready before the compression step, if it could
+// be made: readyAlong gets it.
+std::string PackTree(bool compressed, int32_t threads, std::string* readyAlong = nullptr) {
+  ResetInternals();
+  SetWorkerThreads(threads);
+  compression = compressed;
+  add_a_dir("", "tree", true);
+  testing::internal::CaptureStdout();
+  pack2files("x.vrp");
+  if (readyAlong != nullptr && fs::is_regular_file("x.vrp.bz2.vorelpack-part")) {
+    *readyAlong = ReadFile("x.vrp.bz2.vorelpack-part");
+  }
+  if (compressed) Compress_File("x.vrp");
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Bzip2Files, PackingWithCompressionOnCompressesAsTheArchiveIsWritten) {
+  // An archive of several chunks, with chunk borders inside small files.
+  WriteFile("tree/text.txt", TextLike(2 * kChunk + 777, 11));
+  WriteFile("tree/random.bin", RandomBytes(kChunk / 3, 12));
+  for (int i = 0; i < 300; ++i) WriteFile("tree/small/" + std::to_string(i), TextLike(2000 + i, i));
+  WriteFile("tree/empty", "");
+  PackTree(false, 0);
+  std::string plain = ReadFile("x.vrp");
+  std::string expected = Compressed(plain, 1);
+  for (int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    fs::remove("x.vrp.bz2");
+    std::string along;
+    std::string printed = PackTree(true, threads, &along);
+    EXPECT_TRUE(along == expected) << "nothing or something else was compressed along";
+    EXPECT_EQ(printed.substr(printed.size() - 22), "\nCompressing x.vrp...\n");
+    EXPECT_EQ(FailureCount(), 0);
+    EXPECT_FALSE(fs::exists("x.vrp"));
+    EXPECT_TRUE(ReadFile("x.vrp.bz2") == expected);
+    EXPECT_FALSE(fs::exists("x.vrp.bz2.vorelpack-part"));
+  }
+}
+
+TEST_F(Bzip2Files, WhenCompressingAlongFailsTheArchiveIsCompressedAfreshAndReported) {
+  WriteFile("tree/a.txt", TextLike(5000, 1));
+  // A folder where the compressed result would be made.
+  fs::create_directories("x.vrp.bz2.vorelpack-part/inside");
+  std::string printed = PackTree(true, 2);
+  EXPECT_NE(printed.find("Compressing x.vrp...\nError : Cannot compress x.vrp : cannot create "
+                         "x.vrp.bz2.vorelpack-part: "),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(FailureCount(), 1);
+  EXPECT_TRUE(fs::is_regular_file("x.vrp")) << "the archive must stay as it was";
+  EXPECT_TRUE(fs::exists("x.vrp.bz2.vorelpack-part/inside"));
+}
+
 struct ForeignCase {
   const char* name;
   const char* command;  // makes "data" from the files "a", "b", "long" and "zeros"
