@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <windows.h>
 
 #include "Internals.h"
+#include "InternalsWork.h"
 #include "Tools.h"
 
 std::vector<int32_t> Action_Size;
@@ -61,36 +69,152 @@ void system_add_file(const std::string& source, const std::string& storedName, i
   ++actions_size;
 }
 
+namespace {
+
+// A folder's listing as FindFirstFileA gave it.
+struct Listing {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA first{};
+  DWORD error = ERROR_SUCCESS;  // why there is no handle
+};
+
+Listing ReadListing(const std::string& pattern) {
+  Listing listing;
+  listing.handle = FindFirstFileA(pattern.c_str(), &listing.first);
+  if (listing.handle == INVALID_HANDLE_VALUE) listing.error = GetLastError();
+  return listing;
+}
+
+// Reads the listings of the folders a recursive scan enters next on worker
+// threads, while the scan goes through the folders before them: listing a
+// folder is mostly the system's work for each of its entries.
+class ListingReader {
+ public:
+  ListingReader() {
+    try {
+      for (unsigned i = 0; i < WorkerThreads(); ++i) workers_.emplace_back([this] { Serve(); });
+    } catch (const std::system_error&) {
+      // Fewer threads then; Take reads what no thread has read.
+    }
+  }
+
+  ~ListingReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    for (auto& [pattern, listing] : read_) {
+      if (listing.handle != INVALID_HANDLE_VALUE) FindClose(listing.handle);
+    }
+  }
+
+  // The listing will be taken soon; a thread reads it, unless too many wait.
+  void Expect(const std::string& pattern) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workers_.empty() || waiting_ >= kMaxWaiting) return;
+    ++waiting_;
+    queue_.push_back(pattern);
+    expected_.insert(pattern);
+    changed_.notify_one();
+  }
+
+  Listing Take(const std::string& pattern) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (expected_.erase(pattern) == 0) {
+      lock.unlock();
+      return ReadListing(pattern);
+    }
+    changed_.wait(lock, [&] { return read_.count(pattern) != 0; });
+    auto found = read_.find(pattern);
+    Listing listing = found->second;
+    read_.erase(found);
+    --waiting_;
+    return listing;
+  }
+
+ private:
+  // Listings expected and not taken yet, read or not: what bounds memory.
+  static constexpr std::size_t kMaxWaiting = 256;
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      std::string pattern = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      Listing listing = ReadListing(pattern);
+      lock.lock();
+      read_.emplace(std::move(pattern), listing);
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  std::unordered_set<std::string> expected_;
+  std::unordered_map<std::string, Listing> read_;
+  std::size_t waiting_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+bool IsFolderToEnter(const WIN32_FIND_DATAA& entry) {
+  // A link to a folder is not followed: it could lead back up the tree.
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !IsDotEntry(entry.cFileName);
+}
+
+void ReportListingError(const char* label, DWORD error, const std::string& directory) {
+  Print(label + std::to_string(error));
+  SetLastError(error);
+  ReportFailure("\nError : Cannot list directory " + directory + " : " + LastErrorText() + "\n");
+}
+
+// directory ends with '\'. With a reader, the scan is recursive.
+void ScanFolder(const std::string& base, const std::string& directory, ListingReader* reader) {
+  std::string pattern = directory + "*";
+  Listing listing = reader != nullptr ? reader->Take(pattern) : ReadListing(pattern);
+  if (listing.handle == INVALID_HANDLE_VALUE) {
+    ReportListingError("INTERNAL ERROR STARTING.. ", listing.error, directory);
+    return;
+  }
+  std::vector<WIN32_FIND_DATAA> entries{listing.first};
+  WIN32_FIND_DATAA entry;
+  while (FindNextFileA(listing.handle, &entry)) entries.push_back(entry);
+  DWORD error = GetLastError();
+  FindClose(listing.handle);
+  if (reader != nullptr) {
+    for (const WIN32_FIND_DATAA& found : entries) {
+      if (IsFolderToEnter(found)) reader->Expect(directory + found.cFileName + "\\*");
+    }
+  }
+  for (const WIN32_FIND_DATAA& found : entries) {
+    if (IsDotEntry(found.cFileName)) continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      AddListedFile(base, directory, found);
+    } else if (reader != nullptr && IsFolderToEnter(found)) {
+      ScanFolder(base, directory + found.cFileName + "\\", reader);
+    }
+  }
+  if (error != ERROR_NO_MORE_FILES) ReportListingError("FILESEEK INTERNAL ERROR.. ", error, directory);
+}
+
+}  // namespace
+
 void add_a_dir(std::string base, std::string directory, bool recursive) {
   FixDir(base);
   FixDir(directory);
-  WIN32_FIND_DATAA entry;
-  HANDLE listing = FindFirstFileA((directory + "*").c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    Print("INTERNAL ERROR STARTING.. " + std::to_string(error));
-    SetLastError(error);
-    ReportFailure("\nError : Cannot list directory " + directory + " : " + LastErrorText() + "\n");
+  if (!recursive) {
+    ScanFolder(base, directory, nullptr);
     return;
   }
-  do {
-    if (IsDotEntry(entry.cFileName)) continue;
-    bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A link to a folder is not followed: it could lead back up the tree.
-    bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (isDirectory) {
-      if (recursive && !isLink) add_a_dir(base, directory + entry.cFileName, true);
-    } else {
-      AddListedFile(base, directory, entry);
-    }
-  } while (FindNextFileA(listing, &entry));
-  DWORD error = GetLastError();
-  FindClose(listing);
-  if (error != ERROR_NO_MORE_FILES) {
-    Print("FILESEEK INTERNAL ERROR.. " + std::to_string(error));
-    SetLastError(error);
-    ReportFailure("\nError : Cannot list directory " + directory + " : " + LastErrorText() + "\n");
-  }
+  ListingReader reader;
+  ScanFolder(base, directory, &reader);
 }
 
 void DirAccordingTo(const std::string& base, std::string& path) {

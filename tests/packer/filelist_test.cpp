@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,54 @@ TEST_F(FileList, AMissingFolderIsReportedAndAddsNothing) {
             "cannot find the path specified.\n");
   EXPECT_EQ(actions_size, 0);
   EXPECT_EQ(FailureCount(), 1);
+}
+
+// Stored names in the order a scan must give them: each folder's entries in
+// byte order, a folder's contents where the folder stands among them.
+void ExpectedScan(const fs::path& folder, const std::string& stored,
+                  std::vector<std::string>& names) {
+  std::vector<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    entries.push_back(entry.path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& name : entries) {
+    fs::path path = folder / name;
+    if (fs::is_symlink(path) && fs::is_directory(path)) continue;
+    if (fs::is_directory(path)) {
+      ExpectedScan(path, stored + name + "\\", names);
+    } else {
+      names.push_back(stored + name);
+    }
+  }
+}
+
+TEST_F(FileList, FoldersReadAheadStillComeInTreeOrderWhateverTheNumberOfThreads) {
+  // More folders than are ever read ahead at once, in an order of creation
+  // unlike their byte order, files among folders, and a link to a folder.
+  const char* const kNames[] = {"m", "B", "a", "_", "Z0", "z", "0", "mm"};
+  for (int i = 0; i < 30; ++i) {
+    std::string top = "tree/" + std::string(kNames[i % 8]) + std::to_string(i);
+    for (int j = 0; j < 12; ++j) {
+      std::string sub = top + "/" + kNames[j % 8] + std::to_string(j);
+      WriteFile(sub + "/f" + std::to_string(j), "x");
+      if (j % 5 == 0) WriteFile(sub + "/deeper/g", "y");
+      WriteFile(top + "/" + kNames[(j + 3) % 8] + "file" + std::to_string(j), "z");
+    }
+  }
+  fs::create_directory_symlink("..", "tree/m0/loop");
+  std::vector<std::string> expected;
+  ExpectedScan("tree", "tree\\", expected);
+  ASSERT_GT(expected.size(), 700u);
+  for (int32_t threads : {1, 2, 5}) {
+    SCOPED_TRACE(threads);
+    ResetInternals();
+    SetWorkerThreads(threads);
+    add_a_dir("", "tree", true);
+    SetWorkerThreads(0);
+    EXPECT_EQ(StoredNames(), expected);
+    EXPECT_EQ(FailureCount(), 0);
+  }
 }
 
 TEST_F(FileList, LinksToFoldersAreNotFollowedButLinkedFilesAre) {
