@@ -164,6 +164,7 @@ void ReadWhole(SourceRead& read) {
     DWORD got = 0;
     if (!ReadFile(read.file, read.data.data() + done, read.sizeLow - done, &got, nullptr)) {
       read.readFailure = LastErrorText();
+      done += got;
       break;
     }
     if (got == 0) {

@@ -585,10 +585,6 @@ void CompressWhileWriting::Finish() {
   bool closed = CloseHandle(state.job.out);
   state.job.out = INVALID_HANDLE_VALUE;
   if (!closed || !state.job.failure.empty()) return;
-  // An earlier result that was never used has no place any more.
-  if (!readyArchive.empty() && readyArchive != state.archive) {
-    DeleteFileA(CompressedPart(readyArchive).c_str());
-  }
   readyArchive = state.archive;
   state.finished = true;
 }
