@@ -6,11 +6,11 @@
 #   bash bench/packer/run.sh           full data sets (takes about an hour on 2 cores)
 #   bash bench/packer/run.sh --quick   small data sets, for trying things out
 #
-# Each group of commands is timed by hyperfine in one run (a warm-up, then
-# several runs; the table shows medians). Before each run, what the command
-# writes is removed and the disk is synced, so that no run pays for the
-# write-back of another. The ratio compares each command with
-# the first of its group. Peak memory comes from one more run of each command
+# Each group of commands is timed side by side by hyperfine: the commands take
+# turns, a run each per round, after a warm-up round (the table shows
+# medians). Before each run, what the command writes is removed and the disk
+# is synced, so that no run pays for the write-back of another. The ratio
+# compares each command with the first of its group. Peak memory comes from one more run of each command
 # under GNU time; for a pipeline it is that of its largest process.
 set -euo pipefail
 
@@ -60,33 +60,49 @@ peak_mib() {
     awk -F: '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }'
 }
 
-# group SET TITLE RUNS LABEL PREPARE COMMAND [LABEL PREPARE COMMAND ...]
-# Times the commands side by side in SET's folder and adds their rows. Each
-# PREPARE runs before each run of its command, outside the timing.
+# median FILE: the median of the numbers in FILE, one per line.
+median() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# group SET TITLE ROUNDS LABEL PREPARE COMMAND [LABEL PREPARE COMMAND ...]
+# Times the commands side by side in SET's folder and adds their rows. The
+# commands take turns, one run each per round, after a first round that is
+# not counted: on a shared machine whose speed drifts, every command then
+# meets the same drift. Each PREPARE runs before each run of its command,
+# outside the timing.
 group() {
-  local set=$1 title=$2 runs=$3
+  local set=$1 title=$2 rounds=$3
   shift 3
-  local labels=() prepares=() commands=() options=()
+  local labels=() prepares=() commands=()
   while [ $# -gt 0 ]; do
     labels+=("$1")
     prepares+=("$2")
     commands+=("$3")
-    options+=(--prepare "$2")
     shift 3
   done
   echo "== $(basename "$set"): $title" >&2
   (
     cd "$set"
-    hyperfine --style basic --warmup 1 --runs "$runs" "${options[@]}" \
-      --export-csv "$work/times.csv" "${commands[@]}" >&2
-    local i=0 reference="" median
-    while IFS=, read -r _ _ _ median _; do
-      [ -n "$reference" ] || reference=$median
+    local round i
+    for i in "${!commands[@]}"; do : > "$work/times.$i"; done
+    for round in $(seq 0 "$rounds"); do
+      for i in "${!commands[@]}"; do
+        hyperfine --style none --runs 1 --prepare "${prepares[$i]}" \
+          --export-csv "$work/run.csv" "${commands[$i]}" > /dev/null
+        [ "$round" -eq 0 ] || tail -n +2 "$work/run.csv" | cut -d, -f2 >> "$work/times.$i"
+      done
+      [ "$round" -eq 0 ] || echo "   round $round of $rounds done" >&2
+    done
+    local reference="" value
+    for i in "${!commands[@]}"; do
+      value=$(median "$work/times.$i")
+      [ -n "$reference" ] || reference=$value
+      echo "   ${labels[$i]}: median $value s" >&2
       printf '%s|%s|%s|%.2f|%.2f|%s\n' "$(basename "$set")" "$title" "${labels[$i]}" \
-        "$median" "$(awk -v a="$median" -v b="$reference" 'BEGIN { print a / b }')" \
+        "$value" "$(awk -v a="$value" -v b="$reference" 'BEGIN { print a / b }')" \
         "$(peak_mib "${prepares[$i]}" "${commands[$i]}")" >> "$rows"
-      i=$((i + 1))
-    done < <(tail -n +2 "$work/times.csv")
+    done
   )
 }
 
