@@ -89,8 +89,8 @@ void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete
 // bzip2 stream: what one level-9 block holds when the data has no runs.
 constexpr int32_t kBzip2ChunkSize = 9 * 100000 - 19;
-// Threads that read ahead while packing, compress and decompress; 0, the
-// default, means one per core.
+// Threads that list folders and read sources ahead, compress and decompress;
+// 0, the default, means one per core.
 void SetWorkerThreads(int32_t count);
 // Prints the two renaming lines and moves directory + name + suffix (what
 // the compressor left) to directory + name; a failed rename is ignored.

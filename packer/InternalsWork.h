@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-// Threads that read ahead, compress and decompress: the count set by
-// SetWorkerThreads, or one per core.
+// Threads that list folders and read sources ahead, compress and decompress:
+// the count set by SetWorkerThreads, or one per core.
 unsigned WorkerThreads();
 
 // Jobs done by worker threads and taken back in the order they were handed

@@ -25,7 +25,7 @@ esac
 if [ "$mode" = quick ]; then
   small_files=2000 big_mib=16 fast_runs=5 slow_runs=2
 else
-  small_files=20000 big_mib=128 fast_runs=10 slow_runs=3
+  small_files=20000 big_mib=128 fast_runs=10 slow_runs=5
 fi
 
 bash "$root/scripts/bootstrap.sh"
