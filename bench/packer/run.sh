@@ -3,7 +3,7 @@
 # small files and a few big ones, and prints one table of medians, ratios and
 # peak memory.
 #
-#   bash bench/packer/run.sh           full data sets (takes about an hour on 2 cores)
+#   bash bench/packer/run.sh           full data sets (takes about 40 minutes on 2 cores)
 #   bash bench/packer/run.sh --quick   small data sets, for trying things out
 #
 # Each group of commands is timed side by side by hyperfine: the commands take
