@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "Progress.h"
 #include "SeperateWords.h"
 #include "Tools.h"
 #include "crt.h"
@@ -34,7 +35,11 @@ unsigned WorkerThreads() {
   return cores > 0 ? cores : 1;
 }
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(const std::string& text) {
+  BeforeConsoleOutput(text);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  AfterConsoleOutput(text);
+}
 
 void ReportFailure(const std::string& text) {
   Print(text);

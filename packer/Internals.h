@@ -84,6 +84,8 @@ class CompressWhileWriting {
   std::unique_ptr<State> state_;
 };
 void UnCompress_File(const std::string& path);
+// What a libbz2 result code means, for a failure line.
+std::string Bzip2ErrorText(int code);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include "Internals.h"
+#include "InternalsReader.h"
 #include "InternalsWork.h"
+#include "Progress.h"
 #include "Tools.h"
 
 namespace {
@@ -112,6 +114,7 @@ class ArchiveWriter {
       } else if (compressed_ != nullptr) {
         compressed_->Add(buffer_.data(), used_);
       }
+      AddProgress(static_cast<int64_t>(used_));
     }
     used_ = 0;
   }
@@ -291,6 +294,15 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
   return batch;
 }
 
+// What the entries still to pack take in the archive, header and name included.
+int64_t PendingArchiveBytes() {
+  int64_t bytes = kArchiveHeaderSize;
+  for (auto i = static_cast<std::size_t>(actions_point); i < static_cast<std::size_t>(actions_size); ++i) {
+    bytes += kEntryHeaderSize + static_cast<int64_t>(Action_Mem[1][i].size()) + Action_Size[i];
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void pack2files(const std::string& archiveName) {
@@ -305,6 +317,7 @@ void pack2files(const std::string& archiveName) {
     archive.CompressAlong(&*compressed);
   }
   Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
+  ProgressLine progress("Packing", PendingArchiveBytes());
   archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
   // Opening and reading many small files is mostly the system's work per
   // file; reading threads do it for the next sources while this one writes.
@@ -333,75 +346,6 @@ void pack2files(const std::string& archiveName) {
 namespace {
 
 // ---- Unpacking ----
-
-// The archive being read, through the run's one block buffer.
-class ArchiveReader {
- public:
-  explicit ArchiveReader(const std::string& path) : buffer_(kBlockSize) {
-    file_ = OpenForReading(path);
-    openError_ = GetLastError();
-  }
-  ~ArchiveReader() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  }
-
-  bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
-  DWORD OpenError() const { return openError_; }
-  // The error that ended reading early, or ERROR_SUCCESS.
-  DWORD ReadError() const { return readError_; }
-
-  // Up to max bytes that lie next in the archive; none at its end.
-  std::size_t Next(std::size_t max, const char** bytes) {
-    if (start_ == end_) Refill();
-    std::size_t part = std::min(max, end_ - start_);
-    *bytes = buffer_.data() + start_;
-    start_ += part;
-    return part;
-  }
-
-  // Reads count bytes into out; returns how many there were.
-  std::size_t Read(char* out, std::size_t count) {
-    std::size_t done = 0;
-    const char* bytes = nullptr;
-    while (done < count) {
-      std::size_t part = Next(count - done, &bytes);
-      if (part == 0) break;
-      std::memcpy(out + done, bytes, part);
-      done += part;
-    }
-    return done;
-  }
-
-  // Passes over count bytes; returns how many there were.
-  uint32_t Skip(uint32_t count) {
-    uint32_t done = 0;
-    const char* bytes = nullptr;
-    while (done < count) {
-      std::size_t part = Next(count - done, &bytes);
-      if (part == 0) break;
-      done += static_cast<uint32_t>(part);
-    }
-    return done;
-  }
-
- private:
-  void Refill() {
-    DWORD got = 0;
-    if (readError_ == ERROR_SUCCESS &&
-        !ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
-      readError_ = GetLastError();
-    }
-    start_ = 0;
-    end_ = got;
-  }
-
-  std::vector<char> buffer_;
-  std::size_t start_ = 0;
-  std::size_t end_ = 0;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  DWORD openError_ = ERROR_SUCCESS;
-  DWORD readError_ = ERROR_SUCCESS;
-};
 
 bool IsDriveDesignator(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' &&
@@ -436,19 +380,6 @@ std::optional<std::string> ConfinedName(std::string name) {
 
 void ReportUnwritable(const std::string& name) {
   ReportFailure("\nCould not write `" + name + "`\n");
-}
-
-// The archive cannot be read on: it is damaged there, or reading failed.
-void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,
-                    const std::string& what) {
-  if (archive.ReadError() != ERROR_SUCCESS) {
-    SetLastError(archive.ReadError());
-    ReportFailure("\n Error : Cannot read archive " + archivePath + " : " + LastErrorText() +
-                  "; nothing after it is extracted\n");
-    return;
-  }
-  ReportFailure("\n Error : Damaged archive " + archivePath + " : " + what +
-                "; nothing after it is extracted\n");
 }
 
 // An entry's output: a new file is written in place; an existing one is
@@ -571,34 +502,13 @@ EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,
 }
 
 EntryResult ExtractEntry(ArchiveReader& archive, const std::string& archivePath) {
-  char header[kEntryHeaderSize];
-  std::size_t got = archive.Read(header, kEntryHeaderSize);
-  if (got == 0) {  // the well-formed end, unless reading failed
-    if (archive.ReadError() != ERROR_SUCCESS) ReportDamage(archive, archivePath, "");
-    return EntryResult::Stop;
-  }
-  if (got < kEntryHeaderSize) {
-    ReportDamage(archive, archivePath, "it ends inside an entry header");
-    return EntryResult::Stop;
-  }
-  int32_t dataSize = ReadLittleEndian32(header);
-  int32_t nameLength = ReadLittleEndian32(header + 4);
-  if (dataSize < 0) {
-    ReportDamage(archive, archivePath, "an entry has the negative data size " + std::to_string(dataSize));
-    return EntryResult::Stop;
-  }
-  if (nameLength < 0 || nameLength > kMaxStoredName) {
-    ReportDamage(archive, archivePath, "an entry has the name length " + std::to_string(nameLength));
-    return EntryResult::Stop;
-  }
-  char nameBytes[kMaxStoredName + 1] = {};
-  if (archive.Read(nameBytes, static_cast<std::size_t>(nameLength)) !=
-      static_cast<std::size_t>(nameLength)) {
-    ReportDamage(archive, archivePath, "it ends inside an entry name");
-    return EntryResult::Stop;
-  }
-  std::string name(nameBytes);  // a name ends at its first NUL
-  uint32_t size = static_cast<uint32_t>(dataSize);
+  EntryRecord entry;
+  std::string damage;
+  RecordResult result = ReadEntryRecord(archive, entry, damage);
+  if (result == RecordResult::Damaged) ReportDamage(archive, archivePath, damage);
+  if (result != RecordResult::Entry) return EntryResult::Stop;
+  const std::string& name = entry.name;
+  uint32_t size = entry.size;
 
   std::optional<std::string> confined = ConfinedName(name);
   if (!confined) {
@@ -647,6 +557,7 @@ void unpackfiles(const std::string& archivePath) {
     ReportFailure("Error : Cannot open archive " + archivePath + " : " + LastErrorText() + "\n");
     return;
   }
+  ProgressLine progress("Extracting", archive.FileBytes());
   char header[kArchiveHeaderSize];
   if (archive.Read(header, kArchiveHeaderSize) != kArchiveHeaderSize) {
     ReportDamage(archive, archivePath, "its header is incomplete");

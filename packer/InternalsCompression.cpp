@@ -24,6 +24,7 @@
 
 #include "Internals.h"
 #include "InternalsWork.h"
+#include "Progress.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ constexpr std::size_t kMaxPieceOutput = 4 * kBzip2ChunkSize;
 constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
+}  // namespace
+
 std::string Bzip2ErrorText(int code) {
   switch (code) {
     case BZ_CONFIG_ERROR: return "libbz2 is built wrongly for this machine (BZ_CONFIG_ERROR)";
@@ -47,6 +50,8 @@ std::string Bzip2ErrorText(int code) {
     default: return "libbz2 error " + std::to_string(code);
   }
 }
+
+namespace {
 
 // libbz2 asks for the same few large tables for every stream. A worker keeps
 // them from one stream to the next, which spares the system from handing out
@@ -252,6 +257,7 @@ void Compress(Conversion& job) {
       return;
     }
     if (got == 0) break;
+    AddProgress(got);
     compressor.Commit(got);
   }
   compressor.Finish();
@@ -301,6 +307,7 @@ class Input {
       DWORD got = 0;
       bool read = ReadFile(job_.in, bytes_.data() + had, kReadSize, &got, nullptr);
       bytes_.resize(had + got);
+      AddProgress(got);
       if (!read) job_.failure = "cannot read it: " + LastErrorText();
       ended_ = !read || got == 0;
     }
@@ -592,11 +599,13 @@ void CompressWhileWriting::Finish() {
 void Compress_File(const std::string& path) {
   Print("Compressing " + path + "...\n");
   if (PlaceReadyResult(path)) return;
+  ProgressLine progress("Compressing", SizeForProgress(path));
   Convert(path, ".bz2", Compress, "compress");
 }
 
 void UnCompress_File(const std::string& path) {
   Print("UnCompressing " + path + "...\n");
+  ProgressLine progress("Decompressing", SizeForProgress(path));
   Convert(path, ".out", Decompress, "decompress");
 }
 

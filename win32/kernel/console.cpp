@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,4 +46,51 @@ BOOL WINAPI AllocConsole() {
   ::close(hiddenOutput);
   hiddenOutput = -1;
   return TRUE;
+}
+
+namespace {
+
+// The handles of file descriptors 0, 1 and 2, made when first asked for.
+HANDLE standardHandles[3] = {nullptr, nullptr, nullptr};
+
+}  // namespace
+
+HANDLE WINAPI GetStdHandle(DWORD stdHandle) {
+  int fd = static_cast<int>(STD_INPUT_HANDLE - stdHandle);
+  if (fd < 0 || fd > 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Whoever closed it closed the descriptor too; a new handle finds what
+  // stands there now.
+  if (standardHandles[fd] == nullptr || win32::LiveObject(standardHandles[fd]) == nullptr) {
+    auto* object = new win32::KernelObject(win32::ObjectKind::File);
+    object->fd = fd;
+    standardHandles[fd] = win32::NewHandle(object);
+  }
+  return standardHandles[fd];
+}
+
+BOOL WINAPI GetConsoleMode(HANDLE console, LPDWORD mode) {
+  win32::KernelObject* object = win32::ObjectOf(console, win32::ObjectKind::File);
+  if (object == nullptr) return FALSE;
+  if (!::isatty(object->fd)) {
+    SetLastError(ERROR_INVALID_HANDLE);  // what Windows says of a handle that is no console
+    return FALSE;
+  }
+  if (mode != nullptr) *mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+  return TRUE;
+}
+
+DWORD WINAPI GetFileType(HANDLE file) {
+  win32::KernelObject* object = win32::ObjectOf(file, win32::ObjectKind::File);
+  struct stat info;
+  if (object == nullptr || ::fstat(object->fd, &info) != 0) {
+    if (object != nullptr) win32::SetLastErrorFromErrno();
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_DISK;
 }
