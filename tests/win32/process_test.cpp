@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -74,6 +78,46 @@ TEST(Console, FreeConsoleHidesOutputUntilAllocConsole) {
   std::printf("shown again");
   std::fflush(stdout);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "shown shown again");
+}
+
+// What a program asks to tell a terminal on its standard error from a file,
+// a pipe, or the place that swallows output.
+TEST(Console, StandardHandlesTellTerminalsFromEverythingElse) {
+  TempDir dir;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  int master = -1;
+  int terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  struct Case {
+    const char* what;
+    int fd;
+    DWORD type;
+    bool console;
+  };
+  const Case cases[] = {
+      {"a file", open("f.txt", O_WRONLY | O_CREAT, 0644), FILE_TYPE_DISK, false},
+      {"a pipe", pipeEnds[1], FILE_TYPE_PIPE, false},
+      {"the null device", open("/dev/null", O_WRONLY), FILE_TYPE_CHAR, false},
+      {"a terminal", terminal, FILE_TYPE_CHAR, true},
+  };
+  int saved = dup(2);
+  for (const Case& c : cases) {
+    dup2(c.fd, 2);
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    bool console = GetConsoleMode(handle, &mode);
+    DWORD type = GetFileType(handle);
+    dup2(saved, 2);
+    EXPECT_EQ(type, c.type) << c.what;
+    EXPECT_EQ(console, c.console) << c.what;
+    close(c.fd);
+  }
+  close(saved);
+  close(pipeEnds[0]);
+  close(master);
+  EXPECT_EQ(GetStdHandle(STD_ERROR_HANDLE), GetStdHandle(STD_ERROR_HANDLE));
+  EXPECT_EQ(GetStdHandle(42), INVALID_HANDLE_VALUE);
 }
 
 TEST(Console, MessageBoxesOfAWindowlessProgramArePrinted) {
