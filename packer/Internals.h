@@ -60,6 +60,14 @@ int32_t ReadLittleEndian32(const char* bytes);
 void pack2files(const std::string& archiveName);
 void unpackfiles(const std::string& archivePath);
 
+// ---- Listing and testing: the archive, compressed or not, is read through
+// and nothing is written ----
+// Prints every entry with its size, and the totals.
+void ListArchive(const std::string& archivePath);
+// Reads the whole archive, checking the compressed data's checksums, and
+// reports damage as a failure.
+void TestArchive(const std::string& archivePath);
+
 // ---- Compression through bzip2 ----
 // Compress_File leaves X.bz2 and removes X; UnCompress_File leaves X.out and
 // removes X. On any failure the input stays as it was and nothing is left

@@ -1,5 +1,7 @@
-// VorelPack: runs a job script, or extracts an archive named on the command
-// line. Ends with status 1 when anything failed during the run, else 0.
+// VorelPack: runs a job script, extracts, lists or tests an archive named on
+// the command line. Ends with status 1 when anything failed during the run,
+// 2 for an unknown option, else 0.
+#include <initializer_list>
 #include <string>
 
 #include <windows.h>
@@ -38,6 +40,63 @@ void ExtractArchive(const std::string& target) {
 
 int ExitStatus() { return FailureCount() == 0 ? 0 : 1; }
 
+void PrintUsage() {
+  Print(
+      "Usage:\n"
+      "  VorelPack                runs the job script script.txt of the current folder\n"
+      "  VorelPack JOB.vrjob      runs the job script\n"
+      "  VorelPack ARCHIVE        extracts the archive below the current folder; a\n"
+      "                           compressed one is decompressed in place first\n"
+      "  VorelPack -list ARCHIVE  lists the entries with their sizes, and the totals\n"
+      "  VorelPack -test ARCHIVE  reads the whole archive and reports any damage\n"
+      "  VorelPack -about         shows what the program is\n"
+      "  VorelPack -help          shows this text (also --help or -h)\n"
+      "A path with blanks may be given without quotes. -list and -test write nothing.\n"
+      "Exit status: 0 when everything went well; 1 when anything failed, with a line\n"
+      "naming the file and the reason; 2 for a command line it does not understand.\n");
+}
+
+bool IsOption(const char* argument, std::initializer_list<const char*> spellings) {
+  for (const char* spelling : spellings) {
+    if (EqualIgnoreCase(argument, spelling)) return true;
+  }
+  return false;
+}
+
+// The arguments after the option, joined as the shell split them.
+std::string ArchiveAfterOption(int argc, char** argv) {
+  std::string archive;
+  for (int i = 2; i < argc; ++i) archive += std::string(argv[i]) + " ";
+  trim2(archive);
+  return archive;
+}
+
+// A first argument that begins with '-' is an option, never a file.
+int RunOption(int argc, char** argv) {
+  const char* option = argv[1];
+  if (IsOption(option, {"-help", "--help", "-h"})) {
+    PrintUsage();
+    return 0;
+  }
+  if (!IsOption(option, {"-list", "-test"})) {
+    Print(std::string("Unknown option ") + option + "\n");
+    PrintUsage();
+    return 2;
+  }
+  std::string archive = ArchiveAfterOption(argc, argv);
+  if (archive.empty()) {
+    Print(std::string("The option ") + option + " needs an archive\n");
+    PrintUsage();
+    return 2;
+  }
+  if (EqualIgnoreCase(option, "-list")) {
+    ListArchive(archive);
+  } else {
+    TestArchive(archive);
+  }
+  return ExitStatus();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +118,7 @@ int main(int argc, char** argv) {
     }
     joined += ' ';
   }
+  if (argv[1][0] == '-') return RunOption(argc, argv);
   Print("Unpacking " + joined + "\n");
   std::string target = joined;
   trim2(target);

@@ -113,6 +113,29 @@ TEST_P(PackerCase, PrintsWritesAndEndsAsExpected) {
   EXPECT_EQ(TreeOf(work.path()), expectedTree);
 }
 
+// The case help-option holds what -help prints; its other spellings print
+// the same, and any other first argument that begins with '-' is an option.
+TEST(Options, EverySpellingOfHelpPrintsTheUsage) {
+  TempDir work;
+  RunResult help = RunPacker({"-help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* spelling : {"--help", "-h", "-HELP", "--HELP"}) {
+    RunResult run = RunPacker({spelling});
+    EXPECT_EQ(run.out, help.out) << spelling;
+    EXPECT_EQ(run.status, 0) << spelling;
+  }
+  std::size_t usage = help.out.find("Usage:");
+  ASSERT_NE(usage, std::string::npos);
+  for (const char* mistyped : {"-", "--list", "-tset", "-lists"}) {
+    RunResult run = RunPacker({mistyped, "x.vrp"});
+    std::string expected = help.out.substr(0, usage) + "Unknown option " + mistyped + "\n" +
+                           help.out.substr(usage);
+    EXPECT_EQ(run.out, expected) << mistyped;
+    EXPECT_EQ(run.status, 2) << mistyped;
+  }
+  EXPECT_TRUE(TreeOf(work.path()).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PackerCase, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            std::string name = param.param;
