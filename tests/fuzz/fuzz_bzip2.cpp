@@ -1,6 +1,6 @@
-// Arbitrary bytes through the bzip2 path: the "BZ" test and decompression
-// must never harm the input, and compressing then decompressing must give
-// the input back.
+// Arbitrary bytes through the bzip2 path: the "BZ" test, listing, testing
+// and decompression must never harm the input, and compressing then
+// decompressing must give the input back.
 #include <filesystem>
 
 #include "FuzzScratch.h"
@@ -37,6 +37,12 @@ void DecompressArbitraryBytes(const fs::path& root, const std::string& input) {
   if (looksCompressed != (input.size() >= 2 && input[0] == 'B' && input[1] == 'Z')) {
     fuzzing::Fail("is_BZ2 is wrong");
   }
+  // Listing and testing decode whatever they are given in memory and never
+  // write anything.
+  ListArchive(file.string());
+  TestArchive(file.string());
+  ExpectOnly(root, "x.vrp");
+  if (ReadBytes(file) != input) fuzzing::Fail("listing or testing changed the archive");
   int32_t failuresBefore = FailureCount();
   UnCompress_File(file.string());
   if (FailureCount() != failuresBefore) {
