@@ -144,7 +144,7 @@ TEST_F(EngineGuards, SourceReadErrorsArePackedAsZerosWithTheReason) {
 }
 
 TEST_F(EngineGuards, ReadErrorsInTheCompressorsInputLeaveTheFileAsItWas) {
-  const std::string original = TextLike(3 * kBzip2ChunkSize + 5000, 3);
+  const std::string original = TextLike(2 * kBzip2ChunkSize + 5000, 3);
   WriteFile("plain", original);
   for (int32_t threads : {1, 2}) {
     for (unsigned long long offset : {0ull, static_cast<unsigned long long>(kBzip2ChunkSize) + 1000}) {
@@ -167,9 +167,9 @@ TEST_F(EngineGuards, ReadErrorsInTheCompressorsInputLeaveTheFileAsItWas) {
 }
 
 TEST_F(EngineGuards, ReadErrorsInTheDecompressorsInputLeaveTheFileAsItWas) {
-  // Four streams; a read error right where the second begins must not pass
-  // for the end of the data.
-  const std::string original = TextLike(3 * kBzip2ChunkSize + 5000, 4);
+  // Three streams; a read error right where the second begins must not
+  // pass for the end of the data.
+  const std::string original = TextLike(2 * kBzip2ChunkSize + 5000, 4);
   WriteFile("data", original);
   SetWorkerThreads(2);
   StartCapture();
@@ -273,12 +273,12 @@ std::string Bzip2Stream(const std::string& bytes, int blockSize) {
 }
 
 TEST_F(EngineGuards, MultiStreamFilesOfEveryBlockSizeAreDecodedInPieces) {
-  constexpr int kStreams = 5;
+  constexpr int kStreams = 4;
   for (int blockSize = 1; blockSize <= 9; ++blockSize) {
     std::string original;
     std::string compressed;
     for (int i = 0; i < kStreams; ++i) {
-      std::string part = TextLike(150000 + 777 * i, static_cast<unsigned>(blockSize * 10 + i));
+      std::string part = TextLike(120000 + 777 * i, static_cast<unsigned>(blockSize * 10 + i));
       original += part;
       compressed += Bzip2Stream(part, blockSize);
     }

@@ -105,45 +105,26 @@ TEST(ErrorTable, RealFailuresReachTheCallerAsTheTableSays) {
   const std::string tooLong(300, 'n');  // longer than a name may be
   struct Case {
     const char* name;
-    HANDLE (*attempt)(const std::string& tooLong);
+    std::string path;
+    DWORD access;
+    DWORD disposition;
     DWORD error;
   };
   const Case cases[] = {
-      {"missing file",
-       [](const std::string&) {
-         return CreateFileA("missing.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-       },
-       ERROR_FILE_NOT_FOUND},
-      {"missing folder on the way",
-       [](const std::string&) {
-         return CreateFileA("nowhere\\a.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-       },
+      {"missing file", "missing.txt", GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+      {"missing folder on the way", "nowhere\\a.txt", GENERIC_READ, OPEN_EXISTING,
        ERROR_PATH_NOT_FOUND},
-      {"a file where a folder should be",
-       [](const std::string&) {
-         return CreateFileA("file.txt\\a.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-       },
+      {"a file where a folder should be", "file.txt\\a.txt", GENERIC_READ, OPEN_EXISTING,
        ERROR_PATH_NOT_FOUND},
-      {"file exists",
-       [](const std::string&) {
-         return CreateFileA("file.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-       },
-       ERROR_FILE_EXISTS},
-      {"name too long",
-       [](const std::string& name) {
-         return CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-       },
-       ERROR_FILENAME_EXCED_RANGE},
-      {"a folder opened as a file",
-       [](const std::string&) {
-         return CreateFileA(".", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-       },
-       ERROR_ACCESS_DENIED},
+      {"file exists", "file.txt", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+      {"name too long", tooLong, GENERIC_WRITE, CREATE_ALWAYS, ERROR_FILENAME_EXCED_RANGE},
+      {"a folder opened as a file", ".", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(c.attempt(tooLong), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(c.path.c_str(), c.access, 0, nullptr, c.disposition, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), c.error);
   }
   EXPECT_FALSE(CreateDirectoryA("file.txt", nullptr));
