@@ -94,6 +94,10 @@ class CompressWhileWriting {
 void UnCompress_File(const std::string& path);
 // What a libbz2 result code means, for a failure line.
 std::string Bzip2ErrorText(int code);
+// For tests: how many pieces the last decompression decoded apart, side by
+// side on the worker threads; what it decoded stream after stream in order
+// is not counted.
+int32_t PiecesDecodedApart();
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete

@@ -446,6 +446,9 @@ bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream) {
   return false;
 }
 
+// Pieces the last decompression decoded apart (PiecesDecodedApart).
+int32_t piecesDecodedApart = 0;
+
 void Decompress(Conversion& job) {
   unsigned threads = WorkerThreads();
   OrderedWork<Piece> work(threads, DecodePiece);
@@ -469,6 +472,7 @@ void Decompress(Conversion& job) {
       std::unique_ptr<Piece> piece = work.TakeOldest();
       if (piece->whole) {
         WriteBlock(job, piece->out.data(), piece->out.size());
+        ++piecesDecodedApart;
         sawStream = true;
         spare = std::move(piece);
         continue;
@@ -606,8 +610,11 @@ void Compress_File(const std::string& path) {
 void UnCompress_File(const std::string& path) {
   Print("UnCompressing " + path + "...\n");
   ProgressLine progress("Decompressing", SizeForProgress(path));
+  piecesDecodedApart = 0;
   Convert(path, ".out", Decompress, "decompress");
 }
+
+int32_t PiecesDecodedApart() { return piecesDecodedApart; }
 
 bool is_BZ2(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "internal.h"
@@ -48,7 +50,54 @@ int OpenFlags(DWORD access, DWORD disposition) {
 
 KernelObject* FileObject(HANDLE file) { return win32::ObjectOf(file, ObjectKind::File); }
 
+// The file whose reads fail, for tests (FailReadsOf); off unless set.
+struct ReadFault {
+  dev_t device = 0;
+  ino_t inode = 0;
+  unsigned long long offset = 0;
+  DWORD error = ERROR_SUCCESS;
+};
+std::atomic<bool> readFaultSet{false};
+std::mutex readFaultLock;
+ReadFault readFault;
+
+void MarkReadFault(KernelObject& object) {
+  if (!readFaultSet.load()) return;
+  struct stat info;
+  if (::fstat(object.fd, &info) != 0) return;
+  std::lock_guard<std::mutex> guard(readFaultLock);
+  if (readFaultSet.load() && info.st_dev == readFault.device && info.st_ino == readFault.inode) {
+    object.failReadsAt = static_cast<long long>(readFault.offset);
+    object.failReadsError = readFault.error;
+  }
+}
+
+// How many of count bytes a read may take before the file's reads fail.
+DWORD ReadableBeforeFault(const KernelObject& object, DWORD count) {
+  if (object.failReadsAt < 0) return count;
+  off_t at = ::lseek(object.fd, 0, SEEK_CUR);
+  long long room = at < 0 ? 0 : object.failReadsAt - static_cast<long long>(at);
+  return room <= 0 ? 0 : room < count ? static_cast<DWORD>(room) : count;
+}
+
 }  // namespace
+
+namespace win32 {
+
+void FailReadsOf(const char* path, unsigned long long offset, DWORD error) {
+  struct stat info;
+  if (::stat(HostPath(path).c_str(), &info) != 0) return;
+  std::lock_guard<std::mutex> guard(readFaultLock);
+  readFault = {info.st_dev, info.st_ino, offset, error};
+  readFaultSet = true;
+}
+
+void StopFailingReads() {
+  std::lock_guard<std::mutex> guard(readFaultLock);
+  readFaultSet = false;
+}
+
+}  // namespace win32
 
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                           DWORD creationDisposition, DWORD, HANDLE) {
@@ -85,6 +134,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
   }
   auto* object = new KernelObject(ObjectKind::File);
   object->fd = fd;
+  MarkReadFault(*object);
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return win32::NewHandle(object);
 }
@@ -93,10 +143,11 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
   KernelObject* object = FileObject(file);
   if (bytesRead != nullptr) *bytesRead = 0;
   if (object == nullptr) return FALSE;
+  DWORD readable = ReadableBeforeFault(*object, bytesToRead);
   DWORD total = 0;
   auto* bytes = static_cast<char*>(buffer);
-  while (total < bytesToRead) {
-    ssize_t got = ::read(object->fd, bytes + total, bytesToRead - total);
+  while (total < readable) {
+    ssize_t got = ::read(object->fd, bytes + total, readable - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       SetLastError(errno == EIO ? ERROR_READ_FAULT : win32::ErrorFromErrno(errno));
@@ -107,6 +158,10 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     total += static_cast<DWORD>(got);
   }
   if (bytesRead != nullptr) *bytesRead = total;
+  if (total == readable && readable < bytesToRead) {
+    SetLastError(object->failReadsError);
+    return FALSE;
+  }
   return TRUE;
 }
 

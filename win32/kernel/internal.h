@@ -36,6 +36,8 @@ struct KernelObject {
   explicit KernelObject(ObjectKind objectKind) : kind(objectKind) {}
   ObjectKind kind;
   int fd = -1;                                   // File
+  long long failReadsAt = -1;                    // File: see FailReadsOf
+  DWORD failReadsError = ERROR_SUCCESS;
   std::vector<WIN32_FIND_DATAA> found;           // Find: the whole listing, in order
   std::size_t nextFound = 0;
   DWORD listingError = ERROR_NO_MORE_FILES;      // Find: what ends the listing
@@ -71,6 +73,14 @@ inline int FirstButton(UINT type) {
     default: return IDOK;
   }
 }
+
+// For tests only, and off until a test calls it: reads of one file fail as
+// a failing disk's do. Every handle opened on the file at path (the same file,
+// by any name) after the call reads its first offset bytes as usual; a
+// ReadFile that reaches past them gives the bytes before that point and fails
+// with error. StopFailingReads ends it for handles opened after it.
+void FailReadsOf(const char* path, unsigned long long offset, DWORD error);
+void StopFailingReads();
 
 // Copies text into a fixed char field, cut to fit, always terminated.
 void CopyToField(const std::string& text, char* field, std::size_t fieldSize);
