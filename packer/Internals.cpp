@@ -95,7 +95,7 @@ void SetOnOff(bool& setting, const std::string& value, bool complain, const char
   } else if (EqualIgnoreCase(value, "OFF")) {
     setting = false;
   } else if (complain) {
-    Print(std::string("Error in script , ") + command + " has incorrect value (" + value + "\n");
+    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" + value + "\n");
   }
 }
 
