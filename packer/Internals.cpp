@@ -162,7 +162,8 @@ void Unpack(const std::string& name) {
   // Without the archive there is nothing to decompress, and a stale output
   // of an earlier decompression must not stand in for it.
   if (compression && FileExists(source)) {
-    UnCompress_File(source);
+    // What failed to decompress is no archive to read.
+    if (!UnCompress_File(source)) return;
     RenameAfterBzip2(DIR_IN, name, ".out");
   }
   unpackfiles(source);

@@ -62,9 +62,9 @@ void unpackfiles(const std::string& archivePath);
 
 // ---- Compression through bzip2 ----
 // Compress_File leaves X.bz2 and removes X; UnCompress_File leaves X.out and
-// removes X. On any failure the input stays as it was and nothing is left
-// behind.
-void Compress_File(const std::string& path);
+// removes X. On any failure the input stays as it was, nothing is left
+// behind and the result is false.
+bool Compress_File(const std::string& path);
 // Compresses an archive while PACK writes it, so that Compress_File then only
 // moves the finished result into place. It prints nothing: when anything
 // fails here, Compress_File compresses the archive afresh and reports what
@@ -83,7 +83,7 @@ class CompressWhileWriting {
   struct State;
   std::unique_ptr<State> state_;
 };
-void UnCompress_File(const std::string& path);
+bool UnCompress_File(const std::string& path);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete

@@ -482,8 +482,8 @@ void Decompress(Conversion& job) {
 }
 
 // Runs the conversion from path into path + suffix; the input is removed
-// only when the output is complete and in place.
-void Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
+// only when the output is complete and in place. False when it failed.
+bool Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
              const char* verb) {
   std::string target = path + suffix;
   std::string part = target + kPartSuffix;
@@ -493,7 +493,7 @@ void Convert(const std::string& path, const char* suffix, void (*convert)(Conver
   if (job.in == INVALID_HANDLE_VALUE) {
     ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + LastErrorText() +
                   "\n");
-    return;
+    return false;
   }
   job.out = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -514,9 +514,10 @@ void Convert(const std::string& path, const char* suffix, void (*convert)(Conver
     DeleteFileA(part.c_str());
     ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + job.failure +
                   "; the file is left as it was\n");
-    return;
+    return false;
   }
   DeleteFileA(path.c_str());
+  return true;
 }
 
 }  // namespace
@@ -589,15 +590,15 @@ void CompressWhileWriting::Finish() {
   state.finished = true;
 }
 
-void Compress_File(const std::string& path) {
+bool Compress_File(const std::string& path) {
   Print("Compressing " + path + "...\n");
-  if (PlaceReadyResult(path)) return;
-  Convert(path, ".bz2", Compress, "compress");
+  if (PlaceReadyResult(path)) return true;
+  return Convert(path, ".bz2", Compress, "compress");
 }
 
-void UnCompress_File(const std::string& path) {
+bool UnCompress_File(const std::string& path) {
   Print("UnCompressing " + path + "...\n");
-  Convert(path, ".out", Decompress, "decompress");
+  return Convert(path, ".out", Decompress, "decompress");
 }
 
 bool is_BZ2(const std::string& path) {

@@ -30,7 +30,8 @@ void ExtractArchive(const std::string& target) {
   if (is_BZ2(target)) {
     Toggle_Compressed(true);
     Print("File appears to be Bzipped2..\n");
-    UnCompress_File(target);
+    // What failed to decompress is no archive to read.
+    if (!UnCompress_File(target)) return;
     RenameAfterBzip2("", target, ".out");
   }
   unpackfiles(target);
