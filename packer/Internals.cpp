@@ -159,9 +159,11 @@ void Pack(const std::string& name) {
 void Unpack(const std::string& name) {
   Print("Unpacking file " + name + "\n");
   std::string source = DIR_IN + name;
-  // Without the archive there is nothing to decompress, and a stale output
-  // of an earlier decompression must not stand in for it.
-  if (compression && FileExists(source)) {
+  // Only bzip2 data is decompressed: an archive that an earlier run left
+  // decompressed is extracted as it stands. Without the archive there is
+  // nothing to decompress, and a stale output of an earlier decompression
+  // must not stand in for it.
+  if (compression && is_BZ2(source)) {
     // What failed to decompress is no archive to read.
     if (!UnCompress_File(source)) return;
     RenameAfterBzip2(DIR_IN, name, ".out");
