@@ -36,6 +36,48 @@ unsigned WorkerThreads() {
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+namespace {
+
+// The length of the UTF-8 sequence for a character other than a control
+// character at the start of text, or 0.
+std::size_t PrintableSequence(const unsigned char* text, std::size_t size) {
+  unsigned char lead = text[0];
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || length > size) return 0;
+  uint32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (text[i] & 0x3F);
+  }
+  static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  bool valid = code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  bool control = code >= 0x80 && code <= 0x9F;
+  return valid && !control ? length : 0;
+}
+
+}  // namespace
+
+std::string Shown(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = PrintableSequence(bytes + i, text.size() - i);
+    if (length > 0) {
+      shown.append(text, i, length);
+      i += length;
+    } else {
+      shown += "\\x";
+      shown += kHex[bytes[i] >> 4];
+      shown += kHex[bytes[i] & 0xF];
+      ++i;
+    }
+  }
+  return shown;
+}
+
 void ReportFailure(const std::string& text) {
   Print(text);
   ++failures;
@@ -79,8 +121,8 @@ void ResetInternals() {
 
 void RenameAfterBzip2(const std::string& directory, const std::string& name,
                       const char* suffix) {
-  Print("Renaming " + directory + name + suffix + "\n");
-  Print("to " + directory + name + "\n");
+  Print("Renaming " + Shown(directory + name + suffix) + "\n");
+  Print("to " + Shown(directory + name) + "\n");
   std::string path = directory + name;
   crt::rename((path + suffix).c_str(), path.c_str());
 }
@@ -95,21 +137,21 @@ void SetOnOff(bool& setting, const std::string& value, bool complain, const char
   } else if (EqualIgnoreCase(value, "OFF")) {
     setting = false;
   } else if (complain) {
-    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" + value + "\n");
+    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" + Shown(value) + "\n");
   }
 }
 
 void AddFile(const std::string& source, const std::string& storedName) {
   int32_t size = FileSize(source);
   if (size < 0) {
-    ReportFailure("Error : Cannot add file " + source + " : " + SizeFailureText() + "\n");
+    ReportFailure("Error : Cannot add file " + Shown(source) + " : " + SizeFailureText() + "\n");
     return;
   }
   system_add_file(source, storedName, size);
 }
 
 void ChangeDirectory(const std::string& directory) {
-  Print("Change Working Directory " + directory + "\n");
+  Print("Change Working Directory " + Shown(directory) + "\n");
   SetCurrentDirectoryA(directory.c_str());
   DIR_IN = directory;
   DIR_OUT = directory;
@@ -120,7 +162,7 @@ void ChangeDirectory(const std::string& directory) {
 void SetDirectory(std::string& setting, const std::string& directory, const char* label) {
   setting = directory;
   FixDir(setting);
-  Print(std::string("Change ") + label + " Directory to " + setting + "\n");
+  Print(std::string("Change ") + label + " Directory to " + Shown(setting) + "\n");
 }
 
 bool FileExists(const std::string& path) {
@@ -137,14 +179,14 @@ void DeleteOldArchive(const std::string& name, const std::string& target) {
   Print("OVERWRITE , DELETING !!!!\n");
   std::fclose(existing);
   if (crt::remove(target.c_str()) != 0) {
-    ReportFailure("Could not delete file " + name + "!!  \n");
+    ReportFailure("Could not delete file " + Shown(name) + "!!  \n");
   } else {
-    Print("Deleted file " + target + "!!  \n");
+    Print("Deleted file " + Shown(target) + "!!  \n");
   }
 }
 
 void Pack(const std::string& name) {
-  Print("Packing archive to file " + name + "\n");
+  Print("Packing archive to file " + Shown(name) + "\n");
   std::string target = DIR_OUT + name;
   DeleteOldArchive(name, target);
   refresh_draw = actions_size / 100;
@@ -157,7 +199,7 @@ void Pack(const std::string& name) {
 }
 
 void Unpack(const std::string& name) {
-  Print("Unpacking file " + name + "\n");
+  Print("Unpacking file " + Shown(name) + "\n");
   std::string source = DIR_IN + name;
   // Only bzip2 data is decompressed: an archive that an earlier run left
   // decompressed is extracted as it stands. Without the archive there is
@@ -221,7 +263,7 @@ void create_actions_from_script(const std::string& scriptName) {
   actions_size = 0;
   ReadScript(scriptName);
   if (GetScriptSize() == 0) {
-    ReportFailure("Error : Cannot read job script " + scriptName + " : " + GetScriptError() + "\n");
+    ReportFailure("Error : Cannot read job script " + Shown(scriptName) + " : " + GetScriptError() + "\n");
     return;
   }
   while (!ScriptEOF()) {

@@ -20,6 +20,11 @@ extern int32_t dot_draw;
 
 // Writes text to standard output as it stands.
 void Print(const std::string& text);
+// A name or field as messages show it: printable text and UTF-8 letters as
+// they are, every control character and every byte that is no part of valid
+// UTF-8 as \xHH, so that what a file or an archive holds cannot steer the
+// terminal.
+std::string Shown(const std::string& text);
 
 // Every failure prints a line naming the file and the reason, and is counted
 // so that the program can end with exit status 1.

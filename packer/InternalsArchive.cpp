@@ -60,7 +60,7 @@ class ArchiveWriter {
   explicit ArchiveWriter(const std::string& path) : path_(path), buffer_(kBlockSize) {
     file_ = CreateForWriting(path, CREATE_ALWAYS);
     if (file_ == INVALID_HANDLE_VALUE) {
-      ReportFailure("Error : Cannot create archive " + path + " : " + LastErrorText() + "\n");
+      ReportFailure("Error : Cannot create archive " + Shown(path) + " : " + LastErrorText() + "\n");
     }
   }
 
@@ -118,7 +118,7 @@ class ArchiveWriter {
 
   void Fail() {
     failed_ = true;
-    ReportFailure("\n Error : Cannot write archive " + path_ + " : " + LastErrorText() + "\n");
+    ReportFailure("\n Error : Cannot write archive " + Shown(path_) + " : " + LastErrorText() + "\n");
   }
 
   std::string path_;
@@ -188,7 +188,7 @@ void ReadSource(SourceRead& read) {
 }
 
 void ReportShortRead(const std::string& source, const std::string& reason) {
-  ReportFailure("\n Error : Cannot read all of " + source + " : " + reason +
+  ReportFailure("\n Error : Cannot read all of " + Shown(source) + " : " + reason +
                 "; the rest of its entry is zeros\n");
 }
 
@@ -229,17 +229,17 @@ void PutReadAheadData(const SourceRead& read, ArchiveWriter& archive) {
 void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& archive) {
   const std::string& source = *read.source;
   if (read.isArchive) {
-    Print("\n Error : Cannot Include In Output File the Output File :P " + source + "! \n");
+    Print("\n Error : Cannot Include In Output File the Output File :P " + Shown(source) + "! \n");
     return;
   }
   if (read.file == INVALID_HANDLE_VALUE && !read.readAhead) {
-    ReportFailure("\n Error : Cannot Open File " + source + "! \n");
+    ReportFailure("\n Error : Cannot Open File " + Shown(source) + "! \n");
     return;
   }
   if (!read.storedNameFits) {
-    ReportFailure("\n Error : Cannot store " + source + " : its stored name is longer than 255 bytes\n");
+    ReportFailure("\n Error : Cannot store " + Shown(source) + " : its stored name is longer than 255 bytes\n");
   } else if (!SizeFits(read)) {
-    ReportFailure("\n Error : Cannot store " + source +
+    ReportFailure("\n Error : Cannot store " + Shown(source) +
                   " : it is 2 GiB or larger, which an archive cannot hold\n");
   } else if (!archive.Broken()) {  // a broken archive is reported already
     auto size = static_cast<int32_t>(read.sizeLow);
@@ -295,7 +295,7 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
 
 void pack2files(const std::string& archiveName) {
   std::string archivePath = DIR_OUT + archiveName;
-  Print("packing 2 " + archivePath + "\n");
+  Print("packing 2 " + Shown(archivePath) + "\n");
   ArchiveWriter archive(archivePath);
   // With compression on, the archive is compressed as it is written, so that
   // the compressing threads need not wait for the packing to end.
@@ -304,7 +304,7 @@ void pack2files(const std::string& archiveName) {
     compressed.emplace(archivePath);
     archive.CompressAlong(&*compressed);
   }
-  Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
+  Print("Packing " + std::to_string(actions_size) + " files in " + Shown(archiveName) + "\n");
   archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
   // Opening and reading many small files is mostly the system's work per
   // file; reading threads do it for the next sources while this one writes.
@@ -435,7 +435,7 @@ std::optional<std::string> ConfinedName(std::string name) {
 }
 
 void ReportUnwritable(const std::string& name) {
-  ReportFailure("\nCould not write `" + name + "`\n");
+  ReportFailure("\nCould not write `" + Shown(name) + "`\n");
 }
 
 // The archive cannot be read on: it is damaged there, or reading failed.
@@ -443,11 +443,11 @@ void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,
                     const std::string& what) {
   if (archive.ReadError() != ERROR_SUCCESS) {
     SetLastError(archive.ReadError());
-    ReportFailure("\n Error : Cannot read archive " + archivePath + " : " + LastErrorText() +
+    ReportFailure("\n Error : Cannot read archive " + Shown(archivePath) + " : " + LastErrorText() +
                   "; nothing after it is extracted\n");
     return;
   }
-  ReportFailure("\n Error : Damaged archive " + archivePath + " : " + what +
+  ReportFailure("\n Error : Damaged archive " + Shown(archivePath) + " : " + what +
                 "; nothing after it is extracted\n");
 }
 
@@ -511,10 +511,10 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     if (!WriteFile(output.file, bytes, static_cast<DWORD>(part), &written, nullptr)) {
       std::string reason = LastErrorText();
       AbandonEntryOutput(output);
-      ReportFailure("\n Error : Cannot write " + name + " : " + reason + "\n");
+      ReportFailure("\n Error : Cannot write " + Shown(name) + " : " + reason + "\n");
       left -= static_cast<uint32_t>(part);
       if (archive.Skip(left) != left) {
-        ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+        ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
         return EntryResult::Stop;
       }
       return EntryResult::Next;
@@ -528,11 +528,11 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     } else {
       AbandonEntryOutput(output);
     }
-    ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+    ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
     return EntryResult::Stop;
   }
   if (!FinishEntryOutput(output)) {
-    ReportFailure("\n Error : Cannot write " + name + " : " + LastErrorText() + "\n");
+    ReportFailure("\n Error : Cannot write " + Shown(name) + " : " + LastErrorText() + "\n");
     DeleteFileA(output.writePath.c_str());
     return EntryResult::Next;
   }
@@ -566,7 +566,7 @@ void MakeEntryDirectory(const std::string& name) {
 EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,
                       const std::string& name, uint32_t size) {
   if (archive.Skip(size) == size) return EntryResult::Next;
-  ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+  ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
   return EntryResult::Stop;
 }
 
@@ -620,14 +620,14 @@ bool EnterOutputDirectory() {
   if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
   CreateDir(DIR_OUT.c_str());
   if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
-  ReportFailure("Error : Cannot enter output directory " + DIR_OUT + " : " + LastErrorText() +
+  ReportFailure("Error : Cannot enter output directory " + Shown(DIR_OUT) + " : " + LastErrorText() +
                 "\n");
   return false;
 }
 
 void PrintArchiveHeader(const char* header) {
-  Print(std::string(header, 2) + "\n");
-  Print("Password protection = " + std::string(1, header[2]) + "\n");
+  Print(Shown(std::string(header, 2)) + "\n");
+  Print("Password protection = " + Shown(std::string(1, header[2])) + "\n");
   Print("Size = " + std::to_string(ReadLittleEndian32(header + 4)) + "\n");
   Print("Files inside = " + std::to_string(ReadLittleEndian32(header + 8)) + "\n");
   Print("\n");
@@ -644,7 +644,7 @@ void unpackfiles(const std::string& archivePath) {
   if (!EnterOutputDirectory()) return;
   if (!archive.IsOpen()) {
     SetLastError(archive.OpenError());
-    ReportFailure("Error : Cannot open archive " + archivePath + " : " + LastErrorText() + "\n");
+    ReportFailure("Error : Cannot open archive " + Shown(archivePath) + " : " + LastErrorText() + "\n");
     return;
   }
   char header[kArchiveHeaderSize];

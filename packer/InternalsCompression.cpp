@@ -491,14 +491,14 @@ bool Convert(const std::string& path, const char* suffix, void (*convert)(Conver
   job.in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.in == INVALID_HANDLE_VALUE) {
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + LastErrorText() +
+    ReportFailure("Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + LastErrorText() +
                   "\n");
     return false;
   }
   job.out = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.out == INVALID_HANDLE_VALUE) {
-    job.failure = "cannot create " + part + ": " + LastErrorText();
+    job.failure = "cannot create " + Shown(part) + ": " + LastErrorText();
   } else {
     convert(job);
     if (!CloseHandle(job.out) && job.failure.empty()) {
@@ -508,11 +508,11 @@ bool Convert(const std::string& path, const char* suffix, void (*convert)(Conver
   CloseHandle(job.in);
   if (job.failure.empty() &&
       !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    job.failure = "cannot move the result to " + target + ": " + LastErrorText();
+    job.failure = "cannot move the result to " + Shown(target) + ": " + LastErrorText();
   }
   if (!job.failure.empty()) {
     DeleteFileA(part.c_str());
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + job.failure +
+    ReportFailure("Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + job.failure +
                   "; the file is left as it was\n");
     return false;
   }
@@ -591,13 +591,13 @@ void CompressWhileWriting::Finish() {
 }
 
 bool Compress_File(const std::string& path) {
-  Print("Compressing " + path + "...\n");
+  Print("Compressing " + Shown(path) + "...\n");
   if (PlaceReadyResult(path)) return true;
   return Convert(path, ".bz2", Compress, "compress");
 }
 
 bool UnCompress_File(const std::string& path) {
-  Print("UnCompressing " + path + "...\n");
+  Print("UnCompressing " + Shown(path) + "...\n");
   return Convert(path, ".out", Decompress, "decompress");
 }
 

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     joined += ' ';
   }
-  Print("Unpacking " + joined + "\n");
+  Print("Unpacking " + Shown(joined) + "\n");
   std::string target = joined;
   trim2(target);
   if (EqualIgnoreCase(AnalyseFilename(target, 2), "vrjob")) {
