@@ -522,12 +522,9 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     left -= static_cast<uint32_t>(part);
   }
   if (left > 0) {
-    // A new file keeps what there was of it; an existing one stays as it was.
-    if (output.writePath == output.path) {
-      CloseHandle(output.file);
-    } else {
-      AbandonEntryOutput(output);
-    }
+    // Part of a file is no file: nothing is left under its name, and an
+    // existing one stays as it was.
+    AbandonEntryOutput(output);
     ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
     return EntryResult::Stop;
   }
