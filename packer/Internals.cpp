@@ -150,6 +150,12 @@ void AddFile(const std::string& source, const std::string& storedName) {
   system_add_file(source, storedName, size);
 }
 
+// ADDFILE without a stored name stores the file under its path as given;
+// packing makes that relative, as it does every stored name.
+std::string StoredNameOrSource(const std::string& source, const std::string& storedName) {
+  return storedName.empty() ? source : storedName;
+}
+
 void ChangeDirectory(const std::string& directory) {
   Print("Change Working Directory " + Shown(directory) + "\n");
   SetCurrentDirectoryA(directory.c_str());
@@ -230,7 +236,7 @@ void RunCommand(const std::string& command) {
   } else if (EqualIgnoreCase(command, "SILENT")) {
     FreeConsole();
   } else if (EqualIgnoreCase(command, "ADDFILE")) {
-    AddFile(get_memory(2), get_memory(3));
+    AddFile(get_memory(2), StoredNameOrSource(get_memory(2), get_memory(3)));
   } else if (EqualIgnoreCase(command, "ADDDIR")) {
     Print("\nAdding a Directory complete with it`s Sub-Directories!\n");
     add_a_dir(DIR_IN, get_memory(2), true);

@@ -51,6 +51,53 @@ HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
                      nullptr);
 }
 
+// ---- Stored names ----
+
+bool IsDriveDesignator(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool HasParentComponent(const std::string& name) {
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = name.find('\\', begin);
+    if (end == std::string::npos) end = name.size();
+    if (end - begin == 2 && name.compare(begin, 2, "..") == 0) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+// The name with the format's backslashes for both separators, and without
+// drive designators and leading separators (as often as they come).
+std::string RelativeName(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  std::size_t before;
+  do {
+    before = name.size();
+    if (IsDriveDesignator(name)) name.erase(0, 2);
+    name.erase(0, std::min(name.find_first_not_of('\\'), name.size()));
+  } while (name.size() != before);
+  return name;
+}
+
+// Why an entry of this relative name cannot be extracted, or "" when it can:
+// a ".." part would lead out of the output folder.
+std::string NameRefusal(const std::string& relative) {
+  if (relative.empty()) return "is empty without its drive and leading separators";
+  if (HasParentComponent(relative)) return "has a .. part, which would lead out of the output folder";
+  return "";
+}
+
+// Packing writes names by the rule extraction reads them by, so that every
+// entry it writes can be extracted.
+std::optional<std::string> ConfinedName(const std::string& name) {
+  std::string relative = RelativeName(name);
+  if (!NameRefusal(relative).empty()) return std::nullopt;
+  return relative;
+}
+
 // ---- Packing ----
 
 // The archive being written, through the run's one block buffer. After the
@@ -141,7 +188,9 @@ void DrawProgressDot() {
 // failures there, so the run prints and writes what it would on one thread.
 struct SourceRead {
   const std::string* source = nullptr;
-  bool storedNameFits = true;
+  std::string storedName;   // as the archive holds it
+  bool nameStripped = false;  // it lost a drive or leading separators
+  std::string nameRefusal;  // why the entry cannot be stored under it, or ""
   bool isArchive = false;
   HANDLE file = INVALID_HANDLE_VALUE;  // left open when the data is not read ahead
   DWORD sizeHigh = 0;
@@ -182,7 +231,7 @@ void ReadWhole(SourceRead& read) {
 void ReadSource(SourceRead& read) {
   if (read.isArchive) return;
   read.file = OpenForReading(*read.source);
-  if (read.file == INVALID_HANDLE_VALUE || !read.storedNameFits) return;
+  if (read.file == INVALID_HANDLE_VALUE || !read.nameRefusal.empty()) return;
   read.sizeLow = GetFileSize(read.file, &read.sizeHigh);
   if (SizeFits(read) && read.sizeLow <= kReadAheadLimit) ReadWhole(read);
 }
@@ -226,8 +275,17 @@ void PutReadAheadData(const SourceRead& read, ArchiveWriter& archive) {
   }
 }
 
-void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& archive) {
+// Names a leading drive or separators were taken from are noted once per
+// archive, as they will be extracted below the output folder.
+void NoteStrippedName(const SourceRead& read, bool& noted) {
+  if (!read.nameStripped || noted) return;
+  Print("\nRemoving drive letters and leading separators from stored names\n");
+  noted = true;
+}
+
+void PackEntry(SourceRead& read, ArchiveWriter& archive, bool& strippedNoted) {
   const std::string& source = *read.source;
+  const std::string& storedName = read.storedName;
   if (read.isArchive) {
     Print("\n Error : Cannot Include In Output File the Output File :P " + Shown(source) + "! \n");
     return;
@@ -236,12 +294,14 @@ void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& a
     ReportFailure("\n Error : Cannot Open File " + Shown(source) + "! \n");
     return;
   }
-  if (!read.storedNameFits) {
-    ReportFailure("\n Error : Cannot store " + Shown(source) + " : its stored name is longer than 255 bytes\n");
+  if (!read.nameRefusal.empty()) {
+    ReportFailure("\n Error : Cannot store " + Shown(source) + " : its stored name " +
+                  read.nameRefusal + "\n");
   } else if (!SizeFits(read)) {
     ReportFailure("\n Error : Cannot store " + Shown(source) +
                   " : it is 2 GiB or larger, which an archive cannot hold\n");
   } else if (!archive.Broken()) {  // a broken archive is reported already
+    NoteStrippedName(read, strippedNoted);
     auto size = static_cast<int32_t>(read.sizeLow);
     archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
     archive.Put(storedName.data(), storedName.size());
@@ -259,6 +319,17 @@ void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& a
 // on waking each other than on reading.
 constexpr std::size_t kBatchFiles = 64;
 constexpr int64_t kBatchBytes = 1 << 20;
+
+void SetStoredName(SourceRead& read, const std::string& listed) {
+  read.storedName = RelativeName(listed);
+  read.nameStripped = read.storedName.size() != listed.size();
+  std::string refusal = NameRefusal(read.storedName);
+  if (!refusal.empty()) {
+    read.nameRefusal = "`" + Shown(listed) + "` " + refusal;
+  } else if (read.storedName.size() > kMaxStoredName) {
+    read.nameRefusal = "is longer than 255 bytes";
+  }
+}
 
 struct SourceBatch {
   std::vector<SourceRead> reads;  // kept with their buffers from batch to batch
@@ -283,7 +354,7 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
     std::vector<char> buffer = std::move(read.data);
     read = SourceRead{};
     read.source = &Action_Mem[0][i];
-    read.storedNameFits = Action_Mem[1][i].size() <= kMaxStoredName;
+    SetStoredName(read, Action_Mem[1][i]);
     read.isArchive = EqualIgnoreCase(Action_Mem[0][i], archivePath);
     read.data = std::move(buffer);
     bytes += Action_Size[i];
@@ -312,6 +383,7 @@ void pack2files(const std::string& archiveName) {
   OrderedWork<SourceBatch> readers(threads, ReadBatch);
   std::unique_ptr<SourceBatch> spare;
   auto handedIn = static_cast<std::size_t>(actions_point);
+  bool strippedNoted = false;
   while (actions_point < actions_size) {
     while (handedIn < static_cast<std::size_t>(actions_size) && readers.Count() < 2 * threads) {
       std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, archivePath, spare);
@@ -320,9 +392,9 @@ void pack2files(const std::string& archiveName) {
     }
     std::unique_ptr<SourceBatch> batch = readers.TakeOldest();
     for (std::size_t k = 0; k < batch->count; ++k) {
-      std::size_t i = static_cast<std::size_t>(actions_point++);
+      ++actions_point;
       DrawProgressDot();
-      PackEntry(batch->reads[k], Action_Mem[1][i], archive);
+      PackEntry(batch->reads[k], archive, strippedNoted);
     }
     spare = std::move(batch);
   }
@@ -402,37 +474,6 @@ class ArchiveReader {
   DWORD openError_ = ERROR_SUCCESS;
   DWORD readError_ = ERROR_SUCCESS;
 };
-
-bool IsDriveDesignator(const std::string& name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-bool HasParentComponent(const std::string& name) {
-  std::size_t begin = 0;
-  while (begin <= name.size()) {
-    std::size_t end = name.find_first_of("\\/", begin);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(begin, end - begin, "..") == 0 && end - begin == 2) return true;
-    begin = end + 1;
-  }
-  return false;
-}
-
-// The name below the output directory, or nothing when it would lead out of
-// it: drive designators and leading separators go (as often as they come),
-// and a ".." component refuses the entry.
-std::optional<std::string> ConfinedName(std::string name) {
-  std::size_t before;
-  do {
-    before = name.size();
-    if (IsDriveDesignator(name)) name.erase(0, 2);
-    name.erase(0, name.find_first_not_of("\\/") == std::string::npos ? name.size()
-                                                                      : name.find_first_not_of("\\/"));
-  } while (name.size() != before);
-  if (name.empty() || HasParentComponent(name)) return std::nullopt;
-  return name;
-}
 
 void ReportUnwritable(const std::string& name) {
   ReportFailure("\nCould not write `" + Shown(name) + "`\n");

@@ -179,7 +179,7 @@ TEST_F(Archive, HostileAndDamagedArchivesStayInsideTheOutputFolder) {
       {"absolute name", ArchiveBytes(2) + RecordBytes("\\abs\\evil.txt", "x") + ok,
        {{"abs/evil.txt", "x"}, {"ok.txt", "fine"}}, "..", 0},
       {"slash-absolute name", ArchiveBytes(1) + RecordBytes("//abs/x.txt", "x"),
-       {}, "\nCould not write `//abs/x.txt`\n", 1},
+       {{"abs/x.txt", "x"}}, ".", 0},
       {"drive name", ArchiveBytes(1) + RecordBytes("C:\\temp\\x.txt", "x"),
        {{"temp/x.txt", "x"}}, ".", 0},
       {"drive after drive", ArchiveBytes(1) + RecordBytes("C:\\D:\\x.txt", "x"),
