@@ -212,11 +212,10 @@ void Unpack(const std::string& name) {
   // nothing to decompress, and a stale output of an earlier decompression
   // must not stand in for it.
   if (compression && is_BZ2(source)) {
-    // What failed to decompress is no archive to read.
-    if (!UnCompress_File(source)) return;
-    RenameAfterBzip2(DIR_IN, name, ".out");
+    UnCompressAndUnpack(DIR_IN, name);
+  } else {
+    unpackfiles(source);
   }
-  unpackfiles(source);
 }
 
 void Optimize(const std::string& value) {

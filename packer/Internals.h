@@ -64,6 +64,8 @@ int32_t ReadLittleEndian32(const char* bytes);
 // ---- Packing and unpacking runs ----
 void pack2files(const std::string& archiveName);
 void unpackfiles(const std::string& archivePath);
+// unpackfiles reading the archive from path while its messages name shownPath.
+void UnpackFrom(const std::string& path, const std::string& shownPath);
 
 // ---- Compression through bzip2 ----
 // Compress_File leaves X.bz2 and removes X; UnCompress_File leaves X.out and
@@ -89,6 +91,12 @@ class CompressWhileWriting {
   std::unique_ptr<State> state_;
 };
 bool UnCompress_File(const std::string& path);
+// Decompresses the bzip2 archive directory + name and extracts it: in place,
+// as X.out renamed to X, or, when the archive's folder cannot take the
+// decompressed copy, from a temporary file elsewhere that is removed again,
+// leaving the archive as it was. Nothing is extracted when decompression
+// fails.
+void UnCompressAndUnpack(const std::string& directory, const std::string& name);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete

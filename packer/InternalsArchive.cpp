@@ -673,8 +673,10 @@ void PrintArchiveHeader(const char* header) {
 
 }  // namespace
 
-void unpackfiles(const std::string& archivePath) {
-  ArchiveReader archive(archivePath);
+void unpackfiles(const std::string& archivePath) { UnpackFrom(archivePath, archivePath); }
+
+void UnpackFrom(const std::string& path, const std::string& archivePath) {
+  ArchiveReader archive(path);
   Print("char* StartingDir;\n");
   Print("GetCurrentDirectory(DirNameSize,StartingDir); TODO TODO TODO !\n");
   if (DIR_OUT.empty()) Print("No Output Directory specified , assuming current directory..");

@@ -119,6 +119,7 @@ struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   std::string failure;  // empty while all goes well
+  bool writeFailed = false;  // the failure lies in making or writing the output
 };
 
 bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
@@ -127,6 +128,7 @@ bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
     return true;
   }
   job.failure = "cannot write the result: " + LastErrorText();
+  job.writeFailed = true;
   return false;
 }
 
@@ -481,43 +483,81 @@ void Decompress(Conversion& job) {
   if (job.failure.empty() && !sawStream) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
 }
 
-// Runs the conversion from path into path + suffix; the input is removed
-// only when the output is complete and in place. False when it failed.
-bool Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
-             const char* verb) {
-  std::string target = path + suffix;
-  std::string part = target + kPartSuffix;
+// Why a conversion failed; no reason when it did not.
+struct ConversionFailure {
+  std::string reason;
+  bool opening = false;  // the input could not be opened
+  bool writing = false;  // the output could not be made or written
+};
+
+// Converts input into output, written under a temporary name beside output
+// and moved into place once complete. The input is left as it is.
+ConversionFailure ConvertInto(const std::string& input, const std::string& output,
+                              void (*convert)(Conversion&)) {
+  std::string part = output + kPartSuffix;
   Conversion job;
-  job.in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  job.in = CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (job.in == INVALID_HANDLE_VALUE) {
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + LastErrorText() +
-                  "\n");
-    return false;
-  }
+  if (job.in == INVALID_HANDLE_VALUE) return {LastErrorText(), true, false};
   job.out = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.out == INVALID_HANDLE_VALUE) {
     job.failure = "cannot create " + Shown(part) + ": " + LastErrorText();
+    job.writeFailed = true;
   } else {
     convert(job);
     if (!CloseHandle(job.out) && job.failure.empty()) {
       job.failure = "cannot write the result: " + LastErrorText();
+      job.writeFailed = true;
     }
   }
   CloseHandle(job.in);
   if (job.failure.empty() &&
-      !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    job.failure = "cannot move the result to " + Shown(target) + ": " + LastErrorText();
+      !MoveFileExA(part.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    job.failure = "cannot move the result to " + Shown(output) + ": " + LastErrorText();
+    job.writeFailed = true;
   }
-  if (!job.failure.empty()) {
-    DeleteFileA(part.c_str());
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + job.failure +
-                  "; the file is left as it was\n");
+  if (!job.failure.empty()) DeleteFileA(part.c_str());
+  return {job.failure, false, job.writeFailed};
+}
+
+void ReportConversionFailure(const char* verb, const std::string& path,
+                             const ConversionFailure& failure) {
+  std::string line = "Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + failure.reason;
+  ReportFailure(failure.opening ? line + "\n" : line + "; the file is left as it was\n");
+}
+
+// Runs the conversion from path into path + suffix; the input is removed
+// only when the output is complete and in place. False when it failed.
+bool Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
+             const char* verb) {
+  ConversionFailure failure = ConvertInto(path, path + suffix, convert);
+  if (!failure.reason.empty()) {
+    ReportConversionFailure(verb, path, failure);
     return false;
   }
   DeleteFileA(path.c_str());
   return true;
+}
+
+// Where the archive's folder cannot take the decompressed copy, it is
+// decompressed into a new file of the temporary folder, extracted from there
+// and removed; the archive stays as it was.
+void UnpackThroughTemporaryFile(const std::string& path, const std::string& besideFailure) {
+  char folder[MAX_PATH];
+  char temporary[MAX_PATH];
+  DWORD length = GetTempPathA(MAX_PATH, folder);
+  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "vrp", 0, temporary) == 0) {
+    ReportFailure("Error : Cannot decompress " + Shown(path) + " : " + besideFailure +
+                  "; nor in a temporary file: " + LastErrorText() + "; the file is left as it was\n");
+    return;
+  }
+  Print("Cannot decompress beside " + Shown(path) + " (" + besideFailure + "); decompressing into " +
+        Shown(temporary) + " instead\n");
+  ConversionFailure failure = ConvertInto(path, temporary, Decompress);
+  if (failure.reason.empty()) UnpackFrom(temporary, path);
+  DeleteFileA(temporary);
+  if (!failure.reason.empty()) ReportConversionFailure("decompress", path, failure);
 }
 
 }  // namespace
@@ -594,6 +634,21 @@ bool Compress_File(const std::string& path) {
   Print("Compressing " + Shown(path) + "...\n");
   if (PlaceReadyResult(path)) return true;
   return Convert(path, ".bz2", Compress, "compress");
+}
+
+void UnCompressAndUnpack(const std::string& directory, const std::string& name) {
+  std::string path = directory + name;
+  Print("UnCompressing " + Shown(path) + "...\n");
+  ConversionFailure failure = ConvertInto(path, path + ".out", Decompress);
+  if (failure.reason.empty()) {
+    DeleteFileA(path.c_str());
+    RenameAfterBzip2(directory, name, ".out");
+    unpackfiles(path);
+  } else if (failure.writing) {
+    UnpackThroughTemporaryFile(path, failure.reason);
+  } else {
+    ReportConversionFailure("decompress", path, failure);
+  }
 }
 
 bool UnCompress_File(const std::string& path) {

@@ -27,14 +27,13 @@ void ShowAbout() {
 // The archive named on the command line: decompressed in place first when it
 // is bzip2 data, then extracted below the current directory.
 void ExtractArchive(const std::string& target) {
-  if (is_BZ2(target)) {
-    Toggle_Compressed(true);
-    Print("File appears to be Bzipped2..\n");
-    // What failed to decompress is no archive to read.
-    if (!UnCompress_File(target)) return;
-    RenameAfterBzip2("", target, ".out");
+  if (!is_BZ2(target)) {
+    unpackfiles(target);
+    return;
   }
-  unpackfiles(target);
+  Toggle_Compressed(true);
+  Print("File appears to be Bzipped2..\n");
+  UnCompressAndUnpack("", target);
 }
 
 int ExitStatus() { return FailureCount() == 0 ? 0 : 1; }
