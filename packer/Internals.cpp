@@ -26,6 +26,11 @@ int32_t workerThreadSetting = 0;
 
 }  // namespace
 
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void SetWorkerThreads(int32_t count) { workerThreadSetting = count > 0 ? count : 0; }
 
 unsigned WorkerThreads() {
@@ -119,11 +124,15 @@ void ResetInternals() {
   Action_Mem[1].clear();
 }
 
+void PrintRenaming(const std::string& from, const std::string& to) {
+  Print("Renaming " + Shown(from) + "\n");
+  Print("to " + Shown(to) + "\n");
+}
+
 void RenameAfterBzip2(const std::string& directory, const std::string& name,
                       const char* suffix) {
-  Print("Renaming " + Shown(directory + name + suffix) + "\n");
-  Print("to " + Shown(directory + name) + "\n");
   std::string path = directory + name;
+  PrintRenaming(path + suffix, path);
   crt::rename((path + suffix).c_str(), path.c_str());
 }
 
@@ -171,12 +180,21 @@ void SetDirectory(std::string& setting, const std::string& directory, const char
   Print(std::string("Change ") + label + " Directory to " + Shown(setting) + "\n");
 }
 
-bool FileExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+// Whether a file can be made beside the target, as the new archive must be.
+bool CanMakeFileBeside(const std::string& target) {
+  std::string probe = NewArchivePath(target);
+  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  DeleteFileA(probe.c_str());
+  return true;
 }
 
-void DeleteOldArchive(const std::string& name, const std::string& target) {
+// An old archive goes only when the new one is complete and replaces it; the
+// deletion is announced here all the same, and it can happen where a new
+// file can be made beside the old one.
+void AnnounceReplacement(const std::string& name, const std::string& target) {
   std::FILE* existing = crt::fopen(target.c_str(), "rb");
   if (existing == nullptr) {
     Print("NO OVERWRITE \n");
@@ -184,7 +202,7 @@ void DeleteOldArchive(const std::string& name, const std::string& target) {
   }
   Print("OVERWRITE , DELETING !!!!\n");
   std::fclose(existing);
-  if (crt::remove(target.c_str()) != 0) {
+  if (!CanMakeFileBeside(target)) {
     ReportFailure("Could not delete file " + Shown(name) + "!!  \n");
   } else {
     Print("Deleted file " + Shown(target) + "!!  \n");
@@ -194,14 +212,11 @@ void DeleteOldArchive(const std::string& name, const std::string& target) {
 void Pack(const std::string& name) {
   Print("Packing archive to file " + Shown(name) + "\n");
   std::string target = DIR_OUT + name;
-  DeleteOldArchive(name, target);
+  AnnounceReplacement(name, target);
   refresh_draw = actions_size / 100;
   pack2files(name);
-  // A failed packing leaves no archive (and says so); a stale compressed file
-  // of the same name must not take its place.
-  if (!compression || !FileExists(target)) return;
-  Compress_File(target);
-  RenameAfterBzip2(DIR_OUT, name, ".bz2");
+  // A failed packing leaves no new archive (and says so); the old one stays.
+  if (compression && FileExists(NewArchivePath(target))) CompressNewArchive(target);
 }
 
 void Unpack(const std::string& name) {

@@ -104,10 +104,13 @@ std::optional<std::string> ConfinedName(const std::string& name) {
 // first failed write it writes nothing more and remembers why.
 class ArchiveWriter {
  public:
-  explicit ArchiveWriter(const std::string& path) : path_(path), buffer_(kBlockSize) {
+  // Messages name the archive as shownPath.
+  ArchiveWriter(const std::string& path, const std::string& shownPath)
+      : path_(path), shownPath_(shownPath), buffer_(kBlockSize) {
     file_ = CreateForWriting(path, CREATE_ALWAYS);
     if (file_ == INVALID_HANDLE_VALUE) {
-      ReportFailure("Error : Cannot create archive " + Shown(path) + " : " + LastErrorText() + "\n");
+      ReportFailure("Error : Cannot create archive " + Shown(shownPath) + " : " + LastErrorText() +
+                    "\n");
     }
   }
 
@@ -135,6 +138,8 @@ class ArchiveWriter {
 
   // True once nothing more can reach the archive.
   bool Broken() const { return file_ == INVALID_HANDLE_VALUE || failed_; }
+  // True once Close ended a whole archive.
+  bool Complete() const { return complete_; }
 
   // Ends the archive; a broken one is removed, not left to be extracted.
   void Close() {
@@ -143,6 +148,7 @@ class ArchiveWriter {
     bool closed = CloseHandle(file_);
     if (!closed && !failed_) Fail();
     file_ = INVALID_HANDLE_VALUE;
+    complete_ = !failed_;
     if (failed_) {
       DeleteFileA(path_.c_str());
     } else if (compressed_ != nullptr) {
@@ -165,14 +171,17 @@ class ArchiveWriter {
 
   void Fail() {
     failed_ = true;
-    ReportFailure("\n Error : Cannot write archive " + Shown(path_) + " : " + LastErrorText() + "\n");
+    ReportFailure("\n Error : Cannot write archive " + Shown(shownPath_) + " : " + LastErrorText() +
+                  "\n");
   }
 
   std::string path_;
+  std::string shownPath_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool failed_ = false;
+  bool complete_ = false;
   CompressWhileWriting* compressed_ = nullptr;
 };
 
@@ -342,7 +351,17 @@ void ReadBatch(SourceBatch& batch) {
 
 // The sources from list index first on, as many as make one batch, in a
 // batch used before if there is one.
-std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& archivePath,
+// The files a packing run writes; none of them is ever packed into itself.
+using RunOutputs = std::array<std::string, 3>;
+
+bool IsRunOutput(const std::string& source, const RunOutputs& outputs) {
+  for (const std::string& output : outputs) {
+    if (EqualIgnoreCase(source, output)) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const RunOutputs& outputs,
                                        std::unique_ptr<SourceBatch>& spare) {
   std::unique_ptr<SourceBatch> batch = Recycled(spare);
   batch->count = 0;
@@ -355,7 +374,7 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
     read = SourceRead{};
     read.source = &Action_Mem[0][i];
     SetStoredName(read, Action_Mem[1][i]);
-    read.isArchive = EqualIgnoreCase(Action_Mem[0][i], archivePath);
+    read.isArchive = IsRunOutput(Action_Mem[0][i], outputs);
     read.data = std::move(buffer);
     bytes += Action_Size[i];
   }
@@ -364,15 +383,32 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
 
 }  // namespace
 
+std::string NewArchivePath(const std::string& target) { return target + kPartSuffix; }
+
+std::string NewCompressedPath(const std::string& target) { return target + ".bz2" + kPartSuffix; }
+
+bool PlaceNewArchive(const std::string& complete, const std::string& target) {
+  if (MoveFileExA(complete.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  ReportFailure("Error : Cannot write archive " + Shown(target) + " : " + LastErrorText() +
+                "; an archive that was there stays as it was\n");
+  DeleteFileA(complete.c_str());
+  return false;
+}
+
 void pack2files(const std::string& archiveName) {
   std::string archivePath = DIR_OUT + archiveName;
   Print("packing 2 " + Shown(archivePath) + "\n");
-  ArchiveWriter archive(archivePath);
+  const RunOutputs outputs = {archivePath, NewArchivePath(archivePath),
+                              NewCompressedPath(archivePath)};
+  // What a run killed while making this archive left behind.
+  DeleteFileA(outputs[1].c_str());
+  DeleteFileA(outputs[2].c_str());
+  ArchiveWriter archive(outputs[1], archivePath);
   // With compression on, the archive is compressed as it is written, so that
   // the compressing threads need not wait for the packing to end.
   std::optional<CompressWhileWriting> compressed;
   if (compression && !archive.Broken()) {
-    compressed.emplace(archivePath);
+    compressed.emplace(outputs[2]);
     archive.CompressAlong(&*compressed);
   }
   Print("Packing " + std::to_string(actions_size) + " files in " + Shown(archiveName) + "\n");
@@ -386,7 +422,7 @@ void pack2files(const std::string& archiveName) {
   bool strippedNoted = false;
   while (actions_point < actions_size) {
     while (handedIn < static_cast<std::size_t>(actions_size) && readers.Count() < 2 * threads) {
-      std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, archivePath, spare);
+      std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, outputs, spare);
       handedIn += batch->count;
       readers.Hand(std::move(batch));
     }
@@ -400,6 +436,8 @@ void pack2files(const std::string& archiveName) {
   }
   Print("\n");
   archive.Close();
+  // With compression on, the compression step puts the archive in place.
+  if (archive.Complete() && !compression) PlaceNewArchive(outputs[1], archivePath);
 }
 
 namespace {

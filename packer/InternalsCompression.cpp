@@ -27,8 +27,6 @@
 
 namespace {
 
-const char kPartSuffix[] = ".vorelpack-part";
-
 // A piece of compressed data is decoded on a worker only while it and what
 // it decodes to stay this small; one of our own streams always does.
 constexpr std::size_t kMaxPiece = 2 * kBzip2ChunkSize;
@@ -490,19 +488,18 @@ struct ConversionFailure {
   bool writing = false;  // the output could not be made or written
 };
 
-// Converts input into output, written under a temporary name beside output
-// and moved into place once complete. The input is left as it is.
+// Converts input into the file output, made anew; on failure nothing is
+// left of it. The input is left as it is.
 ConversionFailure ConvertInto(const std::string& input, const std::string& output,
                               void (*convert)(Conversion&)) {
-  std::string part = output + kPartSuffix;
   Conversion job;
   job.in = CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.in == INVALID_HANDLE_VALUE) return {LastErrorText(), true, false};
-  job.out = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  job.out = CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.out == INVALID_HANDLE_VALUE) {
-    job.failure = "cannot create " + Shown(part) + ": " + LastErrorText();
+    job.failure = "cannot create " + Shown(output) + ": " + LastErrorText();
     job.writeFailed = true;
   } else {
     convert(job);
@@ -512,13 +509,22 @@ ConversionFailure ConvertInto(const std::string& input, const std::string& outpu
     }
   }
   CloseHandle(job.in);
-  if (job.failure.empty() &&
-      !MoveFileExA(part.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    job.failure = "cannot move the result to " + Shown(output) + ": " + LastErrorText();
-    job.writeFailed = true;
-  }
-  if (!job.failure.empty()) DeleteFileA(part.c_str());
+  if (!job.failure.empty()) DeleteFileA(output.c_str());
   return {job.failure, false, job.writeFailed};
+}
+
+// Converts path into path + suffix, written under a temporary name beside it
+// and moved into place once complete. The input is left as it is.
+ConversionFailure ConvertBeside(const std::string& path, const char* suffix,
+                                void (*convert)(Conversion&)) {
+  std::string target = path + suffix;
+  std::string part = target + kPartSuffix;
+  ConversionFailure failure = ConvertInto(path, part, convert);
+  if (failure.reason.empty() && !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    failure = {"cannot move the result to " + Shown(target) + ": " + LastErrorText(), false, true};
+    DeleteFileA(part.c_str());
+  }
+  return failure;
 }
 
 void ReportConversionFailure(const char* verb, const std::string& path,
@@ -531,7 +537,7 @@ void ReportConversionFailure(const char* verb, const std::string& path,
 // only when the output is complete and in place. False when it failed.
 bool Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
              const char* verb) {
-  ConversionFailure failure = ConvertInto(path, path + suffix, convert);
+  ConversionFailure failure = ConvertBeside(path, suffix, convert);
   if (!failure.reason.empty()) {
     ReportConversionFailure(verb, path, failure);
     return false;
@@ -562,32 +568,7 @@ void UnpackThroughTemporaryFile(const std::string& path, const std::string& besi
 
 }  // namespace
 
-namespace {
-
-// The archive whose compressed form, made while it was packed, lies ready
-// beside it under the temporary name.
-std::string readyArchive;
-
-std::string CompressedPart(const std::string& path) { return path + ".bz2" + kPartSuffix; }
-
-// Moves the compressed form made while packing into place, if there is one
-// for this file, and removes the file.
-bool PlaceReadyResult(const std::string& path) {
-  if (readyArchive.empty() || readyArchive != path) return false;
-  readyArchive.clear();
-  std::string part = CompressedPart(path);
-  if (!MoveFileExA(part.c_str(), (path + ".bz2").c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(part.c_str());
-    return false;
-  }
-  DeleteFileA(path.c_str());
-  return true;
-}
-
-}  // namespace
-
 struct CompressWhileWriting::State {
-  std::string archive;
   std::string part;
   Conversion job;
   std::unique_ptr<ChunkCompressor> compressor;
@@ -595,11 +576,10 @@ struct CompressWhileWriting::State {
   bool finished = false;
 };
 
-CompressWhileWriting::CompressWhileWriting(const std::string& archivePath)
+CompressWhileWriting::CompressWhileWriting(const std::string& compressedPath)
     : state_(std::make_unique<State>()) {
   State& state = *state_;
-  state.archive = archivePath;
-  state.part = CompressedPart(archivePath);
+  state.part = compressedPath;
   state.job.out = CreateFileA(state.part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   state.created = state.job.out != INVALID_HANDLE_VALUE;
@@ -625,21 +605,36 @@ void CompressWhileWriting::Finish() {
   state.compressor.reset();
   bool closed = CloseHandle(state.job.out);
   state.job.out = INVALID_HANDLE_VALUE;
-  if (!closed || !state.job.failure.empty()) return;
-  readyArchive = state.archive;
-  state.finished = true;
+  state.finished = closed && state.job.failure.empty();
 }
 
 bool Compress_File(const std::string& path) {
   Print("Compressing " + Shown(path) + "...\n");
-  if (PlaceReadyResult(path)) return true;
   return Convert(path, ".bz2", Compress, "compress");
+}
+
+void CompressNewArchive(const std::string& target) {
+  std::string fresh = NewArchivePath(target);
+  std::string compressed = NewCompressedPath(target);
+  Print("Compressing " + Shown(target) + "...\n");
+  // It is there complete when it could be made while the archive was packed.
+  if (!FileExists(compressed)) {
+    ConversionFailure failure = ConvertInto(fresh, compressed, Compress);
+    if (!failure.reason.empty()) {
+      ReportConversionFailure("compress", target, failure);
+      PlaceNewArchive(fresh, target);  // complete, if uncompressed
+      return;
+    }
+  }
+  PrintRenaming(target + ".bz2", target);
+  PlaceNewArchive(compressed, target);
+  DeleteFileA(fresh.c_str());
 }
 
 void UnCompressAndUnpack(const std::string& directory, const std::string& name) {
   std::string path = directory + name;
   Print("UnCompressing " + Shown(path) + "...\n");
-  ConversionFailure failure = ConvertInto(path, path + ".out", Decompress);
+  ConversionFailure failure = ConvertBeside(path, ".out", Decompress);
   if (failure.reason.empty()) {
     DeleteFileA(path.c_str());
     RenameAfterBzip2(directory, name, ".out");
