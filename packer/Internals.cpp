@@ -146,7 +146,8 @@ void SetOnOff(bool& setting, const std::string& value, bool complain, const char
   } else if (EqualIgnoreCase(value, "OFF")) {
     setting = false;
   } else if (complain) {
-    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" + Shown(value) + "\n");
+    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" +
+                  Shown(value) + "\n");
   }
 }
 
@@ -283,7 +284,8 @@ void create_actions_from_script(const std::string& scriptName) {
   actions_size = 0;
   ReadScript(scriptName);
   if (GetScriptSize() == 0) {
-    ReportFailure("Error : Cannot read job script " + Shown(scriptName) + " : " + GetScriptError() + "\n");
+    ReportFailure("Error : Cannot read job script " + Shown(scriptName) + " : " +
+                  GetScriptError() + "\n");
     return;
   }
   while (!ScriptEOF()) {

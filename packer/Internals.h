@@ -84,9 +84,9 @@ void UnpackFrom(const std::string& path, const std::string& shownPath);
 
 // ---- Compression through bzip2 ----
 // Compress_File leaves X.bz2 and removes X; UnCompress_File leaves X.out and
-// removes X. On any failure the input stays as it was, nothing is left
-// behind and the result is false.
-bool Compress_File(const std::string& path);
+// removes X. On any failure the input stays as it was and nothing is left
+// behind.
+void Compress_File(const std::string& path);
 // PACK's compression step after pack2files: the new archive's compressed form
 // replaces the target, with the messages of compressing and renaming. When it
 // cannot be compressed, the new archive takes the target's place as it is.
@@ -109,7 +109,7 @@ class CompressWhileWriting {
   struct State;
   std::unique_ptr<State> state_;
 };
-bool UnCompress_File(const std::string& path);
+void UnCompress_File(const std::string& path);
 // Decompresses the bzip2 archive directory + name and extracts it: in place,
 // as X.out renamed to X, or, when the archive's folder cannot take the
 // decompressed copy, from a temporary file elsewhere that is removed again,

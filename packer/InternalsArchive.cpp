@@ -86,7 +86,9 @@ std::string RelativeName(std::string name) {
 // a ".." part would lead out of the output folder.
 std::string NameRefusal(const std::string& relative) {
   if (relative.empty()) return "is empty without its drive and leading separators";
-  if (HasParentComponent(relative)) return "has a .. part, which would lead out of the output folder";
+  if (HasParentComponent(relative)) {
+    return "has a .. part, which would lead out of the output folder";
+  }
   return "";
 }
 
@@ -349,8 +351,6 @@ void ReadBatch(SourceBatch& batch) {
   for (std::size_t i = 0; i < batch.count; ++i) ReadSource(batch.reads[i]);
 }
 
-// The sources from list index first on, as many as make one batch, in a
-// batch used before if there is one.
 // The files a packing run writes; none of them is ever packed into itself.
 using RunOutputs = std::array<std::string, 3>;
 
@@ -361,6 +361,8 @@ bool IsRunOutput(const std::string& source, const RunOutputs& outputs) {
   return false;
 }
 
+// The sources from list index first on, as many as make one batch, in a
+// batch used before if there is one.
 std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const RunOutputs& outputs,
                                        std::unique_ptr<SourceBatch>& spare) {
   std::unique_ptr<SourceBatch> batch = Recycled(spare);
@@ -722,7 +724,8 @@ void UnpackFrom(const std::string& path, const std::string& archivePath) {
   if (!EnterOutputDirectory()) return;
   if (!archive.IsOpen()) {
     SetLastError(archive.OpenError());
-    ReportFailure("Error : Cannot open archive " + Shown(archivePath) + " : " + LastErrorText() + "\n");
+    ReportFailure("Error : Cannot open archive " + Shown(archivePath) + " : " + LastErrorText() +
+                  "\n");
     return;
   }
   char header[kArchiveHeaderSize];

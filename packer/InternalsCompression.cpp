@@ -520,7 +520,8 @@ ConversionFailure ConvertBeside(const std::string& path, const char* suffix,
   std::string target = path + suffix;
   std::string part = target + kPartSuffix;
   ConversionFailure failure = ConvertInto(path, part, convert);
-  if (failure.reason.empty() && !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (failure.reason.empty() &&
+      !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     failure = {"cannot move the result to " + Shown(target) + ": " + LastErrorText(), false, true};
     DeleteFileA(part.c_str());
   }
@@ -529,21 +530,21 @@ ConversionFailure ConvertBeside(const std::string& path, const char* suffix,
 
 void ReportConversionFailure(const char* verb, const std::string& path,
                              const ConversionFailure& failure) {
-  std::string line = "Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + failure.reason;
+  std::string line =
+      "Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + failure.reason;
   ReportFailure(failure.opening ? line + "\n" : line + "; the file is left as it was\n");
 }
 
 // Runs the conversion from path into path + suffix; the input is removed
-// only when the output is complete and in place. False when it failed.
-bool Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
+// only when the output is complete and in place.
+void Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
              const char* verb) {
   ConversionFailure failure = ConvertBeside(path, suffix, convert);
   if (!failure.reason.empty()) {
     ReportConversionFailure(verb, path, failure);
-    return false;
+    return;
   }
   DeleteFileA(path.c_str());
-  return true;
 }
 
 // Where the archive's folder cannot take the decompressed copy, it is
@@ -555,11 +556,12 @@ void UnpackThroughTemporaryFile(const std::string& path, const std::string& besi
   DWORD length = GetTempPathA(MAX_PATH, folder);
   if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "vrp", 0, temporary) == 0) {
     ReportFailure("Error : Cannot decompress " + Shown(path) + " : " + besideFailure +
-                  "; nor in a temporary file: " + LastErrorText() + "; the file is left as it was\n");
+                  "; nor in a temporary file: " + LastErrorText() +
+                  "; the file is left as it was\n");
     return;
   }
-  Print("Cannot decompress beside " + Shown(path) + " (" + besideFailure + "); decompressing into " +
-        Shown(temporary) + " instead\n");
+  Print("Cannot decompress beside " + Shown(path) + " (" + besideFailure +
+        "); decompressing into " + Shown(temporary) + " instead\n");
   ConversionFailure failure = ConvertInto(path, temporary, Decompress);
   if (failure.reason.empty()) UnpackFrom(temporary, path);
   DeleteFileA(temporary);
@@ -608,9 +610,9 @@ void CompressWhileWriting::Finish() {
   state.finished = closed && state.job.failure.empty();
 }
 
-bool Compress_File(const std::string& path) {
+void Compress_File(const std::string& path) {
   Print("Compressing " + Shown(path) + "...\n");
-  return Convert(path, ".bz2", Compress, "compress");
+  Convert(path, ".bz2", Compress, "compress");
 }
 
 void CompressNewArchive(const std::string& target) {
@@ -646,9 +648,9 @@ void UnCompressAndUnpack(const std::string& directory, const std::string& name) 
   }
 }
 
-bool UnCompress_File(const std::string& path) {
+void UnCompress_File(const std::string& path) {
   Print("UnCompressing " + Shown(path) + "...\n");
-  return Convert(path, ".out", Decompress, "decompress");
+  Convert(path, ".out", Decompress, "decompress");
 }
 
 bool is_BZ2(const std::string& path) {

@@ -172,7 +172,8 @@ bool IsFolderToEnter(const WIN32_FIND_DATAA& entry) {
 void ReportListingError(const char* label, DWORD error, const std::string& directory) {
   Print(label + std::to_string(error));
   SetLastError(error);
-  ReportFailure("\nError : Cannot list directory " + Shown(directory) + " : " + LastErrorText() + "\n");
+  ReportFailure("\nError : Cannot list directory " + Shown(directory) + " : " + LastErrorText() +
+                "\n");
 }
 
 // directory ends with '\'. With a reader, the scan is recursive.

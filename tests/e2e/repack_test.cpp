@@ -48,7 +48,8 @@ const std::string kBig(300 * 1024, 'z');
 const std::string kOldArchive = ArchiveBytes(1) + RecordBytes("old.txt", "the old archive");
 
 void WriteJob(bool compressed) {
-  WriteFile("job.vrjob", std::string(compressed ? "COMPRESS=ON\n" : "") + "ADDDIR(src)\nPACK(x.vrp)\n");
+  std::string compress = compressed ? "COMPRESS=ON\n" : "";
+  WriteFile("job.vrjob", compress + "ADDDIR(src)\nPACK(x.vrp)\n");
 }
 
 // A big source, an old archive, and a job that packs the source over it.
