@@ -27,6 +27,11 @@ int32_t workerThreadSetting = 0;
 
 }  // namespace
 
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void SetWorkerThreads(int32_t count) { workerThreadSetting = count > 0 ? count : 0; }
 
 unsigned WorkerThreads() {
@@ -39,6 +44,48 @@ void Print(const std::string& text) {
   BeforeConsoleOutput(text);
   std::fwrite(text.data(), 1, text.size(), stdout);
   AfterConsoleOutput(text);
+}
+
+namespace {
+
+// The length of the UTF-8 sequence for a character other than a control
+// character at the start of text, or 0.
+std::size_t PrintableSequence(const unsigned char* text, std::size_t size) {
+  unsigned char lead = text[0];
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || length > size) return 0;
+  uint32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (text[i] & 0x3F);
+  }
+  static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  bool valid = code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  bool control = code >= 0x80 && code <= 0x9F;
+  return valid && !control ? length : 0;
+}
+
+}  // namespace
+
+std::string Shown(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = PrintableSequence(bytes + i, text.size() - i);
+    if (length > 0) {
+      shown.append(text, i, length);
+      i += length;
+    } else {
+      shown += "\\x";
+      shown += kHex[bytes[i] >> 4];
+      shown += kHex[bytes[i] & 0xF];
+      ++i;
+    }
+  }
+  return shown;
 }
 
 void ReportFailure(const std::string& text) {
@@ -82,11 +129,15 @@ void ResetInternals() {
   Action_Mem[1].clear();
 }
 
+void PrintRenaming(const std::string& from, const std::string& to) {
+  Print("Renaming " + Shown(from) + "\n");
+  Print("to " + Shown(to) + "\n");
+}
+
 void RenameAfterBzip2(const std::string& directory, const std::string& name,
                       const char* suffix) {
-  Print("Renaming " + directory + name + suffix + "\n");
-  Print("to " + directory + name + "\n");
   std::string path = directory + name;
+  PrintRenaming(path + suffix, path);
   crt::rename((path + suffix).c_str(), path.c_str());
 }
 
@@ -100,21 +151,28 @@ void SetOnOff(bool& setting, const std::string& value, bool complain, const char
   } else if (EqualIgnoreCase(value, "OFF")) {
     setting = false;
   } else if (complain) {
-    Print(std::string("Error in script , ") + command + " has incorrect value (" + value + "\n");
+    ReportFailure(std::string("Error in script , ") + command + " has incorrect value (" +
+                  Shown(value) + "\n");
   }
 }
 
 void AddFile(const std::string& source, const std::string& storedName) {
   int32_t size = FileSize(source);
   if (size < 0) {
-    ReportFailure("Error : Cannot add file " + source + " : " + SizeFailureText() + "\n");
+    ReportFailure("Error : Cannot add file " + Shown(source) + " : " + SizeFailureText() + "\n");
     return;
   }
   system_add_file(source, storedName, size);
 }
 
+// ADDFILE without a stored name stores the file under its path as given;
+// packing makes that relative, as it does every stored name.
+std::string StoredNameOrSource(const std::string& source, const std::string& storedName) {
+  return storedName.empty() ? source : storedName;
+}
+
 void ChangeDirectory(const std::string& directory) {
-  Print("Change Working Directory " + directory + "\n");
+  Print("Change Working Directory " + Shown(directory) + "\n");
   SetCurrentDirectoryA(directory.c_str());
   DIR_IN = directory;
   DIR_OUT = directory;
@@ -125,15 +183,24 @@ void ChangeDirectory(const std::string& directory) {
 void SetDirectory(std::string& setting, const std::string& directory, const char* label) {
   setting = directory;
   FixDir(setting);
-  Print(std::string("Change ") + label + " Directory to " + setting + "\n");
+  Print(std::string("Change ") + label + " Directory to " + Shown(setting) + "\n");
 }
 
-bool FileExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+// Whether a file can be made beside the target, as the new archive must be.
+bool CanMakeFileBeside(const std::string& target) {
+  std::string probe = NewArchivePath(target);
+  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  DeleteFileA(probe.c_str());
+  return true;
 }
 
-void DeleteOldArchive(const std::string& name, const std::string& target) {
+// An old archive goes only when the new one is complete and replaces it; the
+// deletion is announced here all the same, and it can happen where a new
+// file can be made beside the old one.
+void AnnounceReplacement(const std::string& name, const std::string& target) {
   std::FILE* existing = crt::fopen(target.c_str(), "rb");
   if (existing == nullptr) {
     Print("NO OVERWRITE \n");
@@ -141,36 +208,35 @@ void DeleteOldArchive(const std::string& name, const std::string& target) {
   }
   Print("OVERWRITE , DELETING !!!!\n");
   std::fclose(existing);
-  if (crt::remove(target.c_str()) != 0) {
-    ReportFailure("Could not delete file " + name + "!!  \n");
+  if (!CanMakeFileBeside(target)) {
+    ReportFailure("Could not delete file " + Shown(name) + "!!  \n");
   } else {
-    Print("Deleted file " + target + "!!  \n");
+    Print("Deleted file " + Shown(target) + "!!  \n");
   }
 }
 
 void Pack(const std::string& name) {
-  Print("Packing archive to file " + name + "\n");
+  Print("Packing archive to file " + Shown(name) + "\n");
   std::string target = DIR_OUT + name;
-  DeleteOldArchive(name, target);
+  AnnounceReplacement(name, target);
   refresh_draw = actions_size / 100;
   pack2files(name);
-  // A failed packing leaves no archive (and says so); a stale compressed file
-  // of the same name must not take its place.
-  if (!compression || !FileExists(target)) return;
-  Compress_File(target);
-  RenameAfterBzip2(DIR_OUT, name, ".bz2");
+  // A failed packing leaves no new archive (and says so); the old one stays.
+  if (compression && FileExists(NewArchivePath(target))) CompressNewArchive(target);
 }
 
 void Unpack(const std::string& name) {
-  Print("Unpacking file " + name + "\n");
+  Print("Unpacking file " + Shown(name) + "\n");
   std::string source = DIR_IN + name;
-  // Without the archive there is nothing to decompress, and a stale output
-  // of an earlier decompression must not stand in for it.
-  if (compression && FileExists(source)) {
-    UnCompress_File(source);
-    RenameAfterBzip2(DIR_IN, name, ".out");
+  // Only bzip2 data is decompressed: an archive that an earlier run left
+  // decompressed is extracted as it stands. Without the archive there is
+  // nothing to decompress, and a stale output of an earlier decompression
+  // must not stand in for it.
+  if (compression && is_BZ2(source)) {
+    UnCompressAndUnpack(DIR_IN, name);
+  } else {
+    unpackfiles(source);
   }
-  unpackfiles(source);
 }
 
 void Optimize(const std::string& value) {
@@ -190,7 +256,7 @@ void RunCommand(const std::string& command) {
   } else if (EqualIgnoreCase(command, "SILENT")) {
     FreeConsole();
   } else if (EqualIgnoreCase(command, "ADDFILE")) {
-    AddFile(get_memory(2), get_memory(3));
+    AddFile(get_memory(2), StoredNameOrSource(get_memory(2), get_memory(3)));
   } else if (EqualIgnoreCase(command, "ADDDIR")) {
     Print("\nAdding a Directory complete with it`s Sub-Directories!\n");
     add_a_dir(DIR_IN, get_memory(2), true);
@@ -223,7 +289,8 @@ void create_actions_from_script(const std::string& scriptName) {
   actions_size = 0;
   ReadScript(scriptName);
   if (GetScriptSize() == 0) {
-    ReportFailure("Error : Cannot read job script " + scriptName + " : " + GetScriptError() + "\n");
+    ReportFailure("Error : Cannot read job script " + Shown(scriptName) + " : " +
+                  GetScriptError() + "\n");
     return;
   }
   while (!ScriptEOF()) {

@@ -20,6 +20,11 @@ extern int32_t dot_draw;
 
 // Writes text to standard output as it stands.
 void Print(const std::string& text);
+// A name or field as messages show it: printable text and UTF-8 letters as
+// they are, every control character and every byte that is no part of valid
+// UTF-8 as \xHH, so that what a file or an archive holds cannot steer the
+// terminal.
+std::string Shown(const std::string& text);
 
 // Every failure prints a line naming the file and the reason, and is counted
 // so that the program can end with exit status 1.
@@ -29,6 +34,9 @@ int32_t FailureCount();
 std::string LastErrorText();
 // Why FileSize gave a negative size.
 std::string SizeFailureText();
+
+// True when path names a file (not a folder).
+bool FileExists(const std::string& path);
 
 // Puts every setting, the file list and the failure count back to their
 // values at program start.
@@ -57,8 +65,22 @@ std::array<char, kEntryHeaderSize> EntryHeader(int32_t dataSize, int32_t nameLen
 int32_t ReadLittleEndian32(const char* bytes);
 
 // ---- Packing and unpacking runs ----
+// Writes the archive DIR_OUT + name. It is made under NewArchivePath beside
+// it and, with compression off, replaces the archive there once complete;
+// with compression on it waits there for CompressNewArchive.
 void pack2files(const std::string& archiveName);
+// The names under which PACK makes a new archive and its compressed form
+// beside the archive they replace once complete. A run killed part-way leaves
+// them behind; the next packing of the same archive removes them.
+constexpr char kPartSuffix[] = ".vorelpack-part";
+std::string NewArchivePath(const std::string& target);
+std::string NewCompressedPath(const std::string& target);
+// Moves a complete new archive over the target. On failure the target stays
+// as it was, the new file goes, and the failure is reported.
+bool PlaceNewArchive(const std::string& complete, const std::string& target);
 void unpackfiles(const std::string& archivePath);
+// unpackfiles reading the archive from path while its messages name shownPath.
+void UnpackFrom(const std::string& path, const std::string& shownPath);
 
 // ---- Listing and testing: the archive, compressed or not, is read through
 // and nothing is written ----
@@ -73,18 +95,22 @@ void TestArchive(const std::string& archivePath);
 // removes X. On any failure the input stays as it was and nothing is left
 // behind.
 void Compress_File(const std::string& path);
-// Compresses an archive while PACK writes it, so that Compress_File then only
-// moves the finished result into place. It prints nothing: when anything
-// fails here, Compress_File compresses the archive afresh and reports what
-// goes wrong.
+// PACK's compression step after pack2files: the new archive's compressed form
+// replaces the target, with the messages of compressing and renaming. When it
+// cannot be compressed, the new archive takes the target's place as it is.
+void CompressNewArchive(const std::string& target);
+// Compresses an archive into compressedPath while PACK writes it, so that
+// CompressNewArchive then only moves the finished result into place. It
+// prints nothing: when anything fails here, CompressNewArchive compresses the
+// archive afresh and reports what goes wrong.
 class CompressWhileWriting {
  public:
-  explicit CompressWhileWriting(const std::string& archivePath);
+  explicit CompressWhileWriting(const std::string& compressedPath);
   ~CompressWhileWriting();  // leaves nothing behind unless Finish succeeded
   CompressWhileWriting(const CompressWhileWriting&) = delete;
   CompressWhileWriting& operator=(const CompressWhileWriting&) = delete;
   void Add(const char* bytes, std::size_t count);
-  // The archive is complete; its compressed form waits for Compress_File.
+  // The archive is complete; its compressed form waits for CompressNewArchive.
   void Finish();
 
  private:
@@ -98,6 +124,12 @@ std::string Bzip2ErrorText(int code);
 // side on the worker threads; what it decoded stream after stream in order
 // is not counted.
 int32_t PiecesDecodedApart();
+// Decompresses the bzip2 archive directory + name and extracts it: in place,
+// as X.out renamed to X, or, when the archive's folder cannot take the
+// decompressed copy, from a temporary file elsewhere that is removed again,
+// leaving the archive as it was. Nothing is extracted when decompression
+// fails.
+void UnCompressAndUnpack(const std::string& directory, const std::string& name);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete
@@ -106,6 +138,8 @@ constexpr int32_t kBzip2ChunkSize = 9 * 100000 - 19;
 // Threads that list folders and read sources ahead, compress and decompress;
 // 0, the default, means one per core.
 void SetWorkerThreads(int32_t count);
+// Prints the two renaming lines of the compression steps.
+void PrintRenaming(const std::string& from, const std::string& to);
 // Prints the two renaming lines and moves directory + name + suffix (what
 // the compressor left) to directory + name; a failed rename is ignored.
 void RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);

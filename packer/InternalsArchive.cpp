@@ -53,16 +53,68 @@ HANDLE CreateForWriting(const std::string& path, DWORD disposition) {
                      nullptr);
 }
 
+// ---- Stored names ----
+
+bool IsDriveDesignator(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool HasParentComponent(const std::string& name) {
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = name.find('\\', begin);
+    if (end == std::string::npos) end = name.size();
+    if (end - begin == 2 && name.compare(begin, 2, "..") == 0) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+// The name with the format's backslashes for both separators, and without
+// drive designators and leading separators (as often as they come).
+std::string RelativeName(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  std::size_t before;
+  do {
+    before = name.size();
+    if (IsDriveDesignator(name)) name.erase(0, 2);
+    name.erase(0, std::min(name.find_first_not_of('\\'), name.size()));
+  } while (name.size() != before);
+  return name;
+}
+
+// Why an entry of this relative name cannot be extracted, or "" when it can:
+// a ".." part would lead out of the output folder.
+std::string NameRefusal(const std::string& relative) {
+  if (relative.empty()) return "is empty without its drive and leading separators";
+  if (HasParentComponent(relative)) {
+    return "has a .. part, which would lead out of the output folder";
+  }
+  return "";
+}
+
+// Packing writes names by the rule extraction reads them by, so that every
+// entry it writes can be extracted.
+std::optional<std::string> ConfinedName(const std::string& name) {
+  std::string relative = RelativeName(name);
+  if (!NameRefusal(relative).empty()) return std::nullopt;
+  return relative;
+}
+
 // ---- Packing ----
 
 // The archive being written, through the run's one block buffer. After the
 // first failed write it writes nothing more and remembers why.
 class ArchiveWriter {
  public:
-  explicit ArchiveWriter(const std::string& path) : path_(path), buffer_(kBlockSize) {
+  // Messages name the archive as shownPath.
+  ArchiveWriter(const std::string& path, const std::string& shownPath)
+      : path_(path), shownPath_(shownPath), buffer_(kBlockSize) {
     file_ = CreateForWriting(path, CREATE_ALWAYS);
     if (file_ == INVALID_HANDLE_VALUE) {
-      ReportFailure("Error : Cannot create archive " + path + " : " + LastErrorText() + "\n");
+      ReportFailure("Error : Cannot create archive " + Shown(shownPath) + " : " + LastErrorText() +
+                    "\n");
     }
   }
 
@@ -90,6 +142,8 @@ class ArchiveWriter {
 
   // True once nothing more can reach the archive.
   bool Broken() const { return file_ == INVALID_HANDLE_VALUE || failed_; }
+  // True once Close ended a whole archive.
+  bool Complete() const { return complete_; }
 
   // Ends the archive; a broken one is removed, not left to be extracted.
   void Close() {
@@ -98,6 +152,7 @@ class ArchiveWriter {
     bool closed = CloseHandle(file_);
     if (!closed && !failed_) Fail();
     file_ = INVALID_HANDLE_VALUE;
+    complete_ = !failed_;
     if (failed_) {
       DeleteFileA(path_.c_str());
     } else if (compressed_ != nullptr) {
@@ -121,14 +176,17 @@ class ArchiveWriter {
 
   void Fail() {
     failed_ = true;
-    ReportFailure("\n Error : Cannot write archive " + path_ + " : " + LastErrorText() + "\n");
+    ReportFailure("\n Error : Cannot write archive " + Shown(shownPath_) + " : " + LastErrorText() +
+                  "\n");
   }
 
   std::string path_;
+  std::string shownPath_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool failed_ = false;
+  bool complete_ = false;
   CompressWhileWriting* compressed_ = nullptr;
 };
 
@@ -144,7 +202,9 @@ void DrawProgressDot() {
 // failures there, so the run prints and writes what it would on one thread.
 struct SourceRead {
   const std::string* source = nullptr;
-  bool storedNameFits = true;
+  std::string storedName;   // as the archive holds it
+  bool nameStripped = false;  // it lost a drive or leading separators
+  std::string nameRefusal;  // why the entry cannot be stored under it, or ""
   bool isArchive = false;
   HANDLE file = INVALID_HANDLE_VALUE;  // left open when the data is not read ahead
   DWORD sizeHigh = 0;
@@ -185,13 +245,13 @@ void ReadWhole(SourceRead& read) {
 void ReadSource(SourceRead& read) {
   if (read.isArchive) return;
   read.file = OpenForReading(*read.source);
-  if (read.file == INVALID_HANDLE_VALUE || !read.storedNameFits) return;
+  if (read.file == INVALID_HANDLE_VALUE || !read.nameRefusal.empty()) return;
   read.sizeLow = GetFileSize(read.file, &read.sizeHigh);
   if (SizeFits(read) && read.sizeLow <= kReadAheadLimit) ReadWhole(read);
 }
 
 void ReportShortRead(const std::string& source, const std::string& reason) {
-  ReportFailure("\n Error : Cannot read all of " + source + " : " + reason +
+  ReportFailure("\n Error : Cannot read all of " + Shown(source) + " : " + reason +
                 "; the rest of its entry is zeros\n");
 }
 
@@ -229,22 +289,33 @@ void PutReadAheadData(const SourceRead& read, ArchiveWriter& archive) {
   }
 }
 
-void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& archive) {
+// Names a leading drive or separators were taken from are noted once per
+// archive, as they will be extracted below the output folder.
+void NoteStrippedName(const SourceRead& read, bool& noted) {
+  if (!read.nameStripped || noted) return;
+  Print("\nRemoving drive letters and leading separators from stored names\n");
+  noted = true;
+}
+
+void PackEntry(SourceRead& read, ArchiveWriter& archive, bool& strippedNoted) {
   const std::string& source = *read.source;
+  const std::string& storedName = read.storedName;
   if (read.isArchive) {
-    Print("\n Error : Cannot Include In Output File the Output File :P " + source + "! \n");
+    Print("\n Error : Cannot Include In Output File the Output File :P " + Shown(source) + "! \n");
     return;
   }
   if (read.file == INVALID_HANDLE_VALUE && !read.readAhead) {
-    ReportFailure("\n Error : Cannot Open File " + source + "! \n");
+    ReportFailure("\n Error : Cannot Open File " + Shown(source) + "! \n");
     return;
   }
-  if (!read.storedNameFits) {
-    ReportFailure("\n Error : Cannot store " + source + " : its stored name is longer than 255 bytes\n");
+  if (!read.nameRefusal.empty()) {
+    ReportFailure("\n Error : Cannot store " + Shown(source) + " : its stored name " +
+                  read.nameRefusal + "\n");
   } else if (!SizeFits(read)) {
-    ReportFailure("\n Error : Cannot store " + source +
+    ReportFailure("\n Error : Cannot store " + Shown(source) +
                   " : it is 2 GiB or larger, which an archive cannot hold\n");
   } else if (!archive.Broken()) {  // a broken archive is reported already
+    NoteStrippedName(read, strippedNoted);
     auto size = static_cast<int32_t>(read.sizeLow);
     archive.Put(EntryHeader(size, static_cast<int32_t>(storedName.size())).data(), kEntryHeaderSize);
     archive.Put(storedName.data(), storedName.size());
@@ -263,6 +334,17 @@ void PackEntry(SourceRead& read, const std::string& storedName, ArchiveWriter& a
 constexpr std::size_t kBatchFiles = 64;
 constexpr int64_t kBatchBytes = 1 << 20;
 
+void SetStoredName(SourceRead& read, const std::string& listed) {
+  read.storedName = RelativeName(listed);
+  read.nameStripped = read.storedName.size() != listed.size();
+  std::string refusal = NameRefusal(read.storedName);
+  if (!refusal.empty()) {
+    read.nameRefusal = "`" + Shown(listed) + "` " + refusal;
+  } else if (read.storedName.size() > kMaxStoredName) {
+    read.nameRefusal = "is longer than 255 bytes";
+  }
+}
+
 struct SourceBatch {
   std::vector<SourceRead> reads;  // kept with their buffers from batch to batch
   std::size_t count = 0;
@@ -272,9 +354,19 @@ void ReadBatch(SourceBatch& batch) {
   for (std::size_t i = 0; i < batch.count; ++i) ReadSource(batch.reads[i]);
 }
 
+// The files a packing run writes; none of them is ever packed into itself.
+using RunOutputs = std::array<std::string, 3>;
+
+bool IsRunOutput(const std::string& source, const RunOutputs& outputs) {
+  for (const std::string& output : outputs) {
+    if (EqualIgnoreCase(source, output)) return true;
+  }
+  return false;
+}
+
 // The sources from list index first on, as many as make one batch, in a
 // batch used before if there is one.
-std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& archivePath,
+std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const RunOutputs& outputs,
                                        std::unique_ptr<SourceBatch>& spare) {
   std::unique_ptr<SourceBatch> batch = Recycled(spare);
   batch->count = 0;
@@ -286,8 +378,8 @@ std::unique_ptr<SourceBatch> NextBatch(std::size_t first, const std::string& arc
     std::vector<char> buffer = std::move(read.data);
     read = SourceRead{};
     read.source = &Action_Mem[0][i];
-    read.storedNameFits = Action_Mem[1][i].size() <= kMaxStoredName;
-    read.isArchive = EqualIgnoreCase(Action_Mem[0][i], archivePath);
+    SetStoredName(read, Action_Mem[1][i]);
+    read.isArchive = IsRunOutput(Action_Mem[0][i], outputs);
     read.data = std::move(buffer);
     bytes += Action_Size[i];
   }
@@ -305,18 +397,35 @@ int64_t PendingArchiveBytes() {
 
 }  // namespace
 
+std::string NewArchivePath(const std::string& target) { return target + kPartSuffix; }
+
+std::string NewCompressedPath(const std::string& target) { return target + ".bz2" + kPartSuffix; }
+
+bool PlaceNewArchive(const std::string& complete, const std::string& target) {
+  if (MoveFileExA(complete.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  ReportFailure("Error : Cannot write archive " + Shown(target) + " : " + LastErrorText() +
+                "; an archive that was there stays as it was\n");
+  DeleteFileA(complete.c_str());
+  return false;
+}
+
 void pack2files(const std::string& archiveName) {
   std::string archivePath = DIR_OUT + archiveName;
-  Print("packing 2 " + archivePath + "\n");
-  ArchiveWriter archive(archivePath);
+  Print("packing 2 " + Shown(archivePath) + "\n");
+  const RunOutputs outputs = {archivePath, NewArchivePath(archivePath),
+                              NewCompressedPath(archivePath)};
+  // What a run killed while making this archive left behind.
+  DeleteFileA(outputs[1].c_str());
+  DeleteFileA(outputs[2].c_str());
+  ArchiveWriter archive(outputs[1], archivePath);
   // With compression on, the archive is compressed as it is written, so that
   // the compressing threads need not wait for the packing to end.
   std::optional<CompressWhileWriting> compressed;
   if (compression && !archive.Broken()) {
-    compressed.emplace(archivePath);
+    compressed.emplace(outputs[2]);
     archive.CompressAlong(&*compressed);
   }
-  Print("Packing " + std::to_string(actions_size) + " files in " + archiveName + "\n");
+  Print("Packing " + std::to_string(actions_size) + " files in " + Shown(archiveName) + "\n");
   ProgressLine progress("Packing", PendingArchiveBytes());
   archive.Put(ArchiveHeader(actions_size).data(), kArchiveHeaderSize);
   // Opening and reading many small files is mostly the system's work per
@@ -325,61 +434,34 @@ void pack2files(const std::string& archiveName) {
   OrderedWork<SourceBatch> readers(threads, ReadBatch);
   std::unique_ptr<SourceBatch> spare;
   auto handedIn = static_cast<std::size_t>(actions_point);
+  bool strippedNoted = false;
   while (actions_point < actions_size) {
     while (handedIn < static_cast<std::size_t>(actions_size) && readers.Count() < 2 * threads) {
-      std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, archivePath, spare);
+      std::unique_ptr<SourceBatch> batch = NextBatch(handedIn, outputs, spare);
       handedIn += batch->count;
       readers.Hand(std::move(batch));
     }
     std::unique_ptr<SourceBatch> batch = readers.TakeOldest();
     for (std::size_t k = 0; k < batch->count; ++k) {
-      std::size_t i = static_cast<std::size_t>(actions_point++);
+      ++actions_point;
       DrawProgressDot();
-      PackEntry(batch->reads[k], Action_Mem[1][i], archive);
+      PackEntry(batch->reads[k], archive, strippedNoted);
     }
     spare = std::move(batch);
   }
   Print("\n");
   archive.Close();
+  // With compression on, the compression step puts the archive in place.
+  if (archive.Complete() && !compression) PlaceNewArchive(outputs[1], archivePath);
 }
 
 namespace {
 
 // ---- Unpacking ----
 
-bool IsDriveDesignator(const std::string& name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-bool HasParentComponent(const std::string& name) {
-  std::size_t begin = 0;
-  while (begin <= name.size()) {
-    std::size_t end = name.find_first_of("\\/", begin);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(begin, end - begin, "..") == 0 && end - begin == 2) return true;
-    begin = end + 1;
-  }
-  return false;
-}
-
-// The name below the output directory, or nothing when it would lead out of
-// it: drive designators and leading separators go (as often as they come),
-// and a ".." component refuses the entry.
-std::optional<std::string> ConfinedName(std::string name) {
-  std::size_t before;
-  do {
-    before = name.size();
-    if (IsDriveDesignator(name)) name.erase(0, 2);
-    name.erase(0, name.find_first_not_of("\\/") == std::string::npos ? name.size()
-                                                                      : name.find_first_not_of("\\/"));
-  } while (name.size() != before);
-  if (name.empty() || HasParentComponent(name)) return std::nullopt;
-  return name;
-}
 
 void ReportUnwritable(const std::string& name) {
-  ReportFailure("\nCould not write `" + name + "`\n");
+  ReportFailure("\nCould not write `" + Shown(name) + "`\n");
 }
 
 // An entry's output: a new file is written in place; an existing one is
@@ -442,10 +524,10 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     if (!WriteFile(output.file, bytes, static_cast<DWORD>(part), &written, nullptr)) {
       std::string reason = LastErrorText();
       AbandonEntryOutput(output);
-      ReportFailure("\n Error : Cannot write " + name + " : " + reason + "\n");
+      ReportFailure("\n Error : Cannot write " + Shown(name) + " : " + reason + "\n");
       left -= static_cast<uint32_t>(part);
       if (archive.Skip(left) != left) {
-        ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+        ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
         return EntryResult::Stop;
       }
       return EntryResult::Next;
@@ -453,17 +535,14 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     left -= static_cast<uint32_t>(part);
   }
   if (left > 0) {
-    // A new file keeps what there was of it; an existing one stays as it was.
-    if (output.writePath == output.path) {
-      CloseHandle(output.file);
-    } else {
-      AbandonEntryOutput(output);
-    }
-    ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+    // Part of a file is no file: nothing is left under its name, and an
+    // existing one stays as it was.
+    AbandonEntryOutput(output);
+    ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
     return EntryResult::Stop;
   }
   if (!FinishEntryOutput(output)) {
-    ReportFailure("\n Error : Cannot write " + name + " : " + LastErrorText() + "\n");
+    ReportFailure("\n Error : Cannot write " + Shown(name) + " : " + LastErrorText() + "\n");
     DeleteFileA(output.writePath.c_str());
     return EntryResult::Next;
   }
@@ -497,7 +576,7 @@ void MakeEntryDirectory(const std::string& name) {
 EntryResult SkipEntry(ArchiveReader& archive, const std::string& archivePath,
                       const std::string& name, uint32_t size) {
   if (archive.Skip(size) == size) return EntryResult::Next;
-  ReportDamage(archive, archivePath, "the data of " + name + " ends early");
+  ReportDamage(archive, archivePath, "the data of " + Shown(name) + " ends early");
   return EntryResult::Stop;
 }
 
@@ -530,14 +609,14 @@ bool EnterOutputDirectory() {
   if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
   CreateDir(DIR_OUT.c_str());
   if (SetCurrentDirectoryA(DIR_OUT.c_str())) return true;
-  ReportFailure("Error : Cannot enter output directory " + DIR_OUT + " : " + LastErrorText() +
+  ReportFailure("Error : Cannot enter output directory " + Shown(DIR_OUT) + " : " + LastErrorText() +
                 "\n");
   return false;
 }
 
 void PrintArchiveHeader(const char* header) {
-  Print(std::string(header, 2) + "\n");
-  Print("Password protection = " + std::string(1, header[2]) + "\n");
+  Print(Shown(std::string(header, 2)) + "\n");
+  Print("Password protection = " + Shown(std::string(1, header[2])) + "\n");
   Print("Size = " + std::to_string(ReadLittleEndian32(header + 4)) + "\n");
   Print("Files inside = " + std::to_string(ReadLittleEndian32(header + 8)) + "\n");
   Print("\n");
@@ -545,8 +624,10 @@ void PrintArchiveHeader(const char* header) {
 
 }  // namespace
 
-void unpackfiles(const std::string& archivePath) {
-  ArchiveReader archive(archivePath);
+void unpackfiles(const std::string& archivePath) { UnpackFrom(archivePath, archivePath); }
+
+void UnpackFrom(const std::string& path, const std::string& archivePath) {
+  ArchiveReader archive(path);
   Print("char* StartingDir;\n");
   Print("GetCurrentDirectory(DirNameSize,StartingDir); TODO TODO TODO !\n");
   if (DIR_OUT.empty()) Print("No Output Directory specified , assuming current directory..");
@@ -554,7 +635,8 @@ void unpackfiles(const std::string& archivePath) {
   if (!EnterOutputDirectory()) return;
   if (!archive.IsOpen()) {
     SetLastError(archive.OpenError());
-    ReportFailure("Error : Cannot open archive " + archivePath + " : " + LastErrorText() + "\n");
+    ReportFailure("Error : Cannot open archive " + Shown(archivePath) + " : " + LastErrorText() +
+                  "\n");
     return;
   }
   ProgressLine progress("Extracting", archive.FileBytes());

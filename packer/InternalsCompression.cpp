@@ -28,8 +28,6 @@
 
 namespace {
 
-const char kPartSuffix[] = ".vorelpack-part";
-
 // A piece of compressed data is decoded on a worker only while it and what
 // it decodes to stay this small; one of our own streams always does.
 constexpr std::size_t kMaxPiece = 2 * kBzip2ChunkSize;
@@ -124,6 +122,7 @@ struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   std::string failure;  // empty while all goes well
+  bool writeFailed = false;  // the failure lies in making or writing the output
 };
 
 bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
@@ -132,6 +131,7 @@ bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
     return true;
   }
   job.failure = "cannot write the result: " + LastErrorText();
+  job.writeFailed = true;
   return false;
 }
 
@@ -492,72 +492,96 @@ void Decompress(Conversion& job) {
   if (job.failure.empty() && !sawStream) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
 }
 
-// Runs the conversion from path into path + suffix; the input is removed
-// only when the output is complete and in place.
-void Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
-             const char* verb) {
-  std::string target = path + suffix;
-  std::string part = target + kPartSuffix;
+// Why a conversion failed; no reason when it did not.
+struct ConversionFailure {
+  std::string reason;
+  bool opening = false;  // the input could not be opened
+  bool writing = false;  // the output could not be made or written
+};
+
+// Converts input into the file output, made anew; on failure nothing is
+// left of it. The input is left as it is.
+ConversionFailure ConvertInto(const std::string& input, const std::string& output,
+                              void (*convert)(Conversion&)) {
   Conversion job;
-  job.in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  job.in = CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (job.in == INVALID_HANDLE_VALUE) {
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + LastErrorText() +
-                  "\n");
-    return;
-  }
-  job.out = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  if (job.in == INVALID_HANDLE_VALUE) return {LastErrorText(), true, false};
+  job.out = CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.out == INVALID_HANDLE_VALUE) {
-    job.failure = "cannot create " + part + ": " + LastErrorText();
+    job.failure = "cannot create " + Shown(output) + ": " + LastErrorText();
+    job.writeFailed = true;
   } else {
     convert(job);
     if (!CloseHandle(job.out) && job.failure.empty()) {
       job.failure = "cannot write the result: " + LastErrorText();
+      job.writeFailed = true;
     }
   }
   CloseHandle(job.in);
-  if (job.failure.empty() &&
+  if (!job.failure.empty()) DeleteFileA(output.c_str());
+  return {job.failure, false, job.writeFailed};
+}
+
+// Converts path into path + suffix, written under a temporary name beside it
+// and moved into place once complete. The input is left as it is.
+ConversionFailure ConvertBeside(const std::string& path, const char* suffix,
+                                void (*convert)(Conversion&)) {
+  std::string target = path + suffix;
+  std::string part = target + kPartSuffix;
+  ConversionFailure failure = ConvertInto(path, part, convert);
+  if (failure.reason.empty() &&
       !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    job.failure = "cannot move the result to " + target + ": " + LastErrorText();
-  }
-  if (!job.failure.empty()) {
+    failure = {"cannot move the result to " + Shown(target) + ": " + LastErrorText(), false, true};
     DeleteFileA(part.c_str());
-    ReportFailure("Error : Cannot " + std::string(verb) + " " + path + " : " + job.failure +
-                  "; the file is left as it was\n");
+  }
+  return failure;
+}
+
+void ReportConversionFailure(const char* verb, const std::string& path,
+                             const ConversionFailure& failure) {
+  std::string line =
+      "Error : Cannot " + std::string(verb) + " " + Shown(path) + " : " + failure.reason;
+  ReportFailure(failure.opening ? line + "\n" : line + "; the file is left as it was\n");
+}
+
+// Runs the conversion from path into path + suffix; the input is removed
+// only when the output is complete and in place.
+void Convert(const std::string& path, const char* suffix, void (*convert)(Conversion&),
+             const char* verb) {
+  ConversionFailure failure = ConvertBeside(path, suffix, convert);
+  if (!failure.reason.empty()) {
+    ReportConversionFailure(verb, path, failure);
     return;
   }
   DeleteFileA(path.c_str());
 }
 
-}  // namespace
-
-namespace {
-
-// The archive whose compressed form, made while it was packed, lies ready
-// beside it under the temporary name.
-std::string readyArchive;
-
-std::string CompressedPart(const std::string& path) { return path + ".bz2" + kPartSuffix; }
-
-// Moves the compressed form made while packing into place, if there is one
-// for this file, and removes the file.
-bool PlaceReadyResult(const std::string& path) {
-  if (readyArchive.empty() || readyArchive != path) return false;
-  readyArchive.clear();
-  std::string part = CompressedPart(path);
-  if (!MoveFileExA(part.c_str(), (path + ".bz2").c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(part.c_str());
-    return false;
+// Where the archive's folder cannot take the decompressed copy, it is
+// decompressed into a new file of the temporary folder, extracted from there
+// and removed; the archive stays as it was.
+void UnpackThroughTemporaryFile(const std::string& path, const std::string& besideFailure) {
+  char folder[MAX_PATH];
+  char temporary[MAX_PATH];
+  DWORD length = GetTempPathA(MAX_PATH, folder);
+  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "vrp", 0, temporary) == 0) {
+    ReportFailure("Error : Cannot decompress " + Shown(path) + " : " + besideFailure +
+                  "; nor in a temporary file: " + LastErrorText() +
+                  "; the file is left as it was\n");
+    return;
   }
-  DeleteFileA(path.c_str());
-  return true;
+  Print("Cannot decompress beside " + Shown(path) + " (" + besideFailure +
+        "); decompressing into " + Shown(temporary) + " instead\n");
+  ConversionFailure failure = ConvertInto(path, temporary, Decompress);
+  if (failure.reason.empty()) UnpackFrom(temporary, path);
+  DeleteFileA(temporary);
+  if (!failure.reason.empty()) ReportConversionFailure("decompress", path, failure);
 }
 
 }  // namespace
 
 struct CompressWhileWriting::State {
-  std::string archive;
   std::string part;
   Conversion job;
   std::unique_ptr<ChunkCompressor> compressor;
@@ -565,11 +589,10 @@ struct CompressWhileWriting::State {
   bool finished = false;
 };
 
-CompressWhileWriting::CompressWhileWriting(const std::string& archivePath)
+CompressWhileWriting::CompressWhileWriting(const std::string& compressedPath)
     : state_(std::make_unique<State>()) {
   State& state = *state_;
-  state.archive = archivePath;
-  state.part = CompressedPart(archivePath);
+  state.part = compressedPath;
   state.job.out = CreateFileA(state.part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   state.created = state.job.out != INVALID_HANDLE_VALUE;
@@ -595,20 +618,56 @@ void CompressWhileWriting::Finish() {
   state.compressor.reset();
   bool closed = CloseHandle(state.job.out);
   state.job.out = INVALID_HANDLE_VALUE;
-  if (!closed || !state.job.failure.empty()) return;
-  readyArchive = state.archive;
-  state.finished = true;
+  state.finished = closed && state.job.failure.empty();
 }
 
 void Compress_File(const std::string& path) {
-  Print("Compressing " + path + "...\n");
-  if (PlaceReadyResult(path)) return;
+  Print("Compressing " + Shown(path) + "...\n");
   ProgressLine progress("Compressing", SizeForProgress(path));
   Convert(path, ".bz2", Compress, "compress");
 }
 
+void CompressNewArchive(const std::string& target) {
+  std::string fresh = NewArchivePath(target);
+  std::string compressed = NewCompressedPath(target);
+  Print("Compressing " + Shown(target) + "...\n");
+  // It is there complete when it could be made while the archive was packed.
+  if (!FileExists(compressed)) {
+    ProgressLine progress("Compressing", SizeForProgress(fresh));
+    ConversionFailure failure = ConvertInto(fresh, compressed, Compress);
+    if (!failure.reason.empty()) {
+      ReportConversionFailure("compress", target, failure);
+      PlaceNewArchive(fresh, target);  // complete, if uncompressed
+      return;
+    }
+  }
+  PrintRenaming(target + ".bz2", target);
+  PlaceNewArchive(compressed, target);
+  DeleteFileA(fresh.c_str());
+}
+
+void UnCompressAndUnpack(const std::string& directory, const std::string& name) {
+  std::string path = directory + name;
+  Print("UnCompressing " + Shown(path) + "...\n");
+  ConversionFailure failure;
+  {
+    ProgressLine progress("Decompressing", SizeForProgress(path));
+    piecesDecodedApart = 0;
+    failure = ConvertBeside(path, ".out", Decompress);
+  }
+  if (failure.reason.empty()) {
+    DeleteFileA(path.c_str());
+    RenameAfterBzip2(directory, name, ".out");
+    unpackfiles(path);
+  } else if (failure.writing) {
+    UnpackThroughTemporaryFile(path, failure.reason);
+  } else {
+    ReportConversionFailure("decompress", path, failure);
+  }
+}
+
 void UnCompress_File(const std::string& path) {
-  Print("UnCompressing " + path + "...\n");
+  Print("UnCompressing " + Shown(path) + "...\n");
   ProgressLine progress("Decompressing", SizeForProgress(path));
   piecesDecodedApart = 0;
   Convert(path, ".out", Decompress, "decompress");

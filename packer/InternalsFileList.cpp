@@ -40,7 +40,7 @@ void AddListedFile(const std::string& base, const std::string& directory,
   std::string source = directory + entry.cFileName;
   int32_t size = ListedSize(entry);
   if (size < 0) {
-    ReportFailure("Error : Cannot add file " + source +
+    ReportFailure("Error : Cannot add file " + Shown(source) +
                   " : it is 2 GiB or larger, which an archive cannot hold\n");
     return;
   }
@@ -172,7 +172,8 @@ bool IsFolderToEnter(const WIN32_FIND_DATAA& entry) {
 void ReportListingError(const char* label, DWORD error, const std::string& directory) {
   Print(label + std::to_string(error));
   SetLastError(error);
-  ReportFailure("\nError : Cannot list directory " + directory + " : " + LastErrorText() + "\n");
+  ReportFailure("\nError : Cannot list directory " + Shown(directory) + " : " + LastErrorText() +
+                "\n");
 }
 
 // directory ends with '\'. With a reader, the scan is recursive.
@@ -219,7 +220,7 @@ void add_a_dir(std::string base, std::string directory, bool recursive) {
 
 void DirAccordingTo(const std::string& base, std::string& path) {
   if (base.size() > path.size()) {
-    Print("Error trying to change an absoloute path " + base + " - " + path + "\n");
+    Print("Error trying to change an absoloute path " + Shown(base) + " - " + Shown(path) + "\n");
     return;
   }
   std::size_t common = 0;

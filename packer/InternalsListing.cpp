@@ -8,22 +8,6 @@
 
 namespace {
 
-// A name from the archive as it may be shown: control characters, which
-// could steer the terminal, become \xHH.
-std::string ShownName(const std::string& name) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (char c : name) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0x0F];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 struct ArchiveTotals {
   int64_t files = 0;
   int64_t bytes = 0;
@@ -39,10 +23,10 @@ bool ReadThrough(const std::string& archivePath, const char* verb, const EntryVi
   ArchiveReader archive(archivePath);
   if (!archive.IsOpen()) {
     SetLastError(archive.OpenError());
-    ReportFailure("Error : Cannot open archive " + archivePath + " : " + LastErrorText() + "\n");
+    ReportFailure("Error : Cannot open archive " + Shown(archivePath) + " : " + LastErrorText() + "\n");
     return false;
   }
-  Print(std::string(verb) + " " + archivePath + (compressed ? ", compressed with bzip2" : "") + "\n");
+  Print(std::string(verb) + " " + Shown(archivePath) + (compressed ? ", compressed with bzip2" : "") + "\n");
   if (compressed) archive.DecodeBzip2();
   ProgressLine progress(verb, archive.FileBytes());
   char header[kArchiveHeaderSize];
@@ -57,7 +41,7 @@ bool ReadThrough(const std::string& archivePath, const char* verb, const EntryVi
     result = ReadEntryRecord(archive, entry, damage);
     if (result != RecordResult::Entry) break;
     if (archive.Skip(entry.size) != entry.size) {
-      damage = "the data of " + ShownName(entry.name) + " ends early";
+      damage = "the data of " + Shown(entry.name) + " ends early";
       result = RecordResult::Damaged;
       break;
     }
@@ -90,7 +74,7 @@ void ListArchive(const std::string& archivePath) {
   auto listEntry = [&headed](const EntryRecord& entry) {
     if (!headed) Print(std::string(kSizeWidth - 4, ' ') + "Size  Name\n");
     headed = true;
-    Print(RightAligned(entry.size, kSizeWidth) + "  " + ShownName(entry.name) + "\n");
+    Print(RightAligned(entry.size, kSizeWidth) + "  " + Shown(entry.name) + "\n");
   };
   ArchiveTotals totals;
   if (!ReadThrough(archivePath, "Listing", listEntry, totals)) return;

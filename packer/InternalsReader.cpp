@@ -150,12 +150,12 @@ void ArchiveReader::Decode() {
 std::string DamageText(const ArchiveReader& archive, const std::string& archivePath,
                        const std::string& what) {
   if (!archive.ReadFailure().empty()) {
-    return "Cannot read archive " + archivePath + " : " + archive.ReadFailure();
+    return "Cannot read archive " + Shown(archivePath) + " : " + archive.ReadFailure();
   }
   if (!archive.DecodeFailure().empty()) {
-    return "Damaged archive " + archivePath + " : " + archive.DecodeFailure();
+    return "Damaged archive " + Shown(archivePath) + " : " + archive.DecodeFailure();
   }
-  return "Damaged archive " + archivePath + " : " + what;
+  return "Damaged archive " + Shown(archivePath) + " : " + what;
 }
 
 void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,

@@ -29,13 +29,13 @@ void ShowAbout() {
 // The archive named on the command line: decompressed in place first when it
 // is bzip2 data, then extracted below the current directory.
 void ExtractArchive(const std::string& target) {
-  if (is_BZ2(target)) {
-    Toggle_Compressed(true);
-    Print("File appears to be Bzipped2..\n");
-    UnCompress_File(target);
-    RenameAfterBzip2("", target, ".out");
+  if (!is_BZ2(target)) {
+    unpackfiles(target);
+    return;
   }
-  unpackfiles(target);
+  Toggle_Compressed(true);
+  Print("File appears to be Bzipped2..\n");
+  UnCompressAndUnpack("", target);
 }
 
 int ExitStatus() { return FailureCount() == 0 ? 0 : 1; }
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     joined += ' ';
   }
   if (argv[1][0] == '-') return RunOption(argc, argv);
-  Print("Unpacking " + joined + "\n");
+  Print("Unpacking " + Shown(joined) + "\n");
   std::string target = joined;
   trim2(target);
   if (EqualIgnoreCase(AnalyseFilename(target, 2), "vrjob")) {

@@ -51,10 +51,13 @@ void ReadScript(const std::string& fileName) {
     scriptlasterror = "Unable to read script file";
     return;
   }
+  // Editors that save UTF-8 may put a byte-order mark before the first
+  // command; it is no part of the command word.
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::size_t begin = content.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
   // Every line feed ends a line, and the text after the last one is a line
   // too, even when empty: "A\nB\n" holds three lines, an empty file one.
-  std::size_t begin = 0;
-  for (std::size_t feed = content.find('\n'); feed != std::string::npos;
+  for (std::size_t feed = content.find('\n', begin); feed != std::string::npos;
        feed = content.find('\n', begin)) {
     StoreLine(content, begin, feed, true);
     begin = feed + 1;

@@ -144,7 +144,7 @@ std::string PackTree(bool compressed, int32_t threads, std::string* readyAlong =
   if (readyAlong != nullptr && fs::is_regular_file("x.vrp.bz2.vorelpack-part")) {
     *readyAlong = ReadFile("x.vrp.bz2.vorelpack-part");
   }
-  if (compressed) Compress_File("x.vrp");
+  if (compressed) CompressNewArchive("x.vrp");
   return testing::internal::GetCapturedStdout();
 }
 
@@ -159,14 +159,15 @@ TEST_F(Bzip2Files, PackingWithCompressionOnCompressesAsTheArchiveIsWritten) {
   std::string expected = Compressed(plain, 1);
   for (int32_t threads : {1, 2}) {
     SCOPED_TRACE(threads);
-    fs::remove("x.vrp.bz2");
     std::string along;
     std::string printed = PackTree(true, threads, &along);
     EXPECT_TRUE(along == expected) << "nothing or something else was compressed along";
-    EXPECT_EQ(printed.substr(printed.size() - 22), "\nCompressing x.vrp...\n");
+    const std::string ending = "\nCompressing x.vrp...\nRenaming x.vrp.bz2\nto x.vrp\n";
+    EXPECT_EQ(printed.substr(printed.size() - ending.size()), ending);
     EXPECT_EQ(FailureCount(), 0);
-    EXPECT_FALSE(fs::exists("x.vrp"));
-    EXPECT_TRUE(ReadFile("x.vrp.bz2") == expected);
+    EXPECT_TRUE(ReadFile("x.vrp") == expected);
+    EXPECT_FALSE(fs::exists("x.vrp.bz2"));
+    EXPECT_FALSE(fs::exists("x.vrp.vorelpack-part"));
     EXPECT_FALSE(fs::exists("x.vrp.bz2.vorelpack-part"));
   }
 }
@@ -181,7 +182,7 @@ TEST_F(Bzip2Files, WhenCompressingAlongFailsTheArchiveIsCompressedAfreshAndRepor
             std::string::npos)
       << printed;
   EXPECT_EQ(FailureCount(), 1);
-  EXPECT_TRUE(fs::is_regular_file("x.vrp")) << "the archive must stay as it was";
+  EXPECT_EQ(ReadFile("x.vrp").substr(0, 3), "VR1") << "the archive must be kept uncompressed";
   EXPECT_TRUE(fs::exists("x.vrp.bz2.vorelpack-part/inside"));
 }
 

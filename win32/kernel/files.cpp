@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -333,4 +334,54 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   if (buffer == nullptr || bufferLength <= length) return length + 1;
   std::memcpy(buffer, path, length + 1);
   return length;
+}
+
+DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+  const char* variable = std::getenv("TMPDIR");
+  // A relative folder would change meaning with the working directory.
+  std::string folder = variable != nullptr && variable[0] == '/' ? variable : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  auto length = static_cast<DWORD>(folder.size());
+  if (buffer == nullptr || bufferLength <= length) return length + 1;
+  std::memcpy(buffer, folder.c_str(), length + 1);
+  return length;
+}
+
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique,
+                             LPSTR tempFileName) {
+  if (pathName == nullptr || tempFileName == nullptr || unique != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string prefix = prefixString != nullptr ? std::string(prefixString).substr(0, 3) : "";
+  // Start where other processes are unlikely to be, then take the next free number.
+  auto start = static_cast<UINT>(::getpid());
+  for (UINT attempt = 0; attempt < 0xFFFF; ++attempt) {
+    UINT number = (start + attempt) % 0xFFFF + 1;
+    std::string name = std::string(pathName) + prefix;
+    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(number >> shift) & 0xF];
+    name += ".TMP";
+    if (name.size() >= MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return 0;
+    }
+    std::string path = HostPath(name.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+      return number;
+    }
+    if (errno == ENOENT) {
+      SetMissingError(path);
+      return 0;
+    }
+    if (errno != EEXIST) {
+      win32::SetLastErrorFromErrno();
+      return 0;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
 }

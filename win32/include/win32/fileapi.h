@@ -72,6 +72,15 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName);
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
 
+// The folder for temporary files, ending in a separator: TMPDIR when it
+// names a folder by its full path, else /tmp. Gives the length without the
+// terminator, or the size needed when the buffer is too small.
+DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer);
+// With unique 0, creates a new empty file pathName + prefix (at most three
+// characters) + hexadecimal digits + ".TMP" and gives its number; 0 on
+// failure. tempFileName needs MAX_PATH characters.
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
+
 BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);
 BOOL WINAPI RemoveDirectoryA(LPCSTR pathName);
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName);
