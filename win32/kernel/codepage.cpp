@@ -12,11 +12,9 @@ namespace win32 {
 
 namespace {
 
-using Characters = std::array<char32_t, 256>;
-
 // The 256 characters of a Windows code page, through iconv.
-Characters MakeCharacters(UINT codePage) {
-  Characters table;
+CodePageCharacters MakeCharacters(UINT codePage) {
+  CodePageCharacters table;
   for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
   const std::string name = "CP" + std::to_string(codePage);
   iconv_t cd = iconv_open("UTF-32LE", name.c_str());
@@ -34,15 +32,6 @@ Characters MakeCharacters(UINT codePage) {
   }
   iconv_close(cd);
   return table;
-}
-
-const Characters& CharactersOf(UINT codePage) {
-  static std::mutex lock;
-  static std::map<UINT, Characters> pages;
-  std::lock_guard<std::mutex> guard(lock);
-  auto found = pages.find(codePage);
-  if (found == pages.end()) found = pages.emplace(codePage, MakeCharacters(codePage)).first;
-  return found->second;
 }
 
 void AppendUtf8(char32_t c, std::string* out) {
@@ -93,15 +82,24 @@ bool NextCharacter(const std::string& text, std::size_t* at, char32_t* c) {
 
 }  // namespace
 
+const CodePageCharacters& CharactersOf(UINT codePage) {
+  static std::mutex lock;
+  static std::map<UINT, CodePageCharacters> pages;
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = pages.find(codePage);
+  if (found == pages.end()) found = pages.emplace(codePage, MakeCharacters(codePage)).first;
+  return found->second;
+}
+
 std::string AnsiToUtf8(const std::string& bytes, UINT codePage) {
-  const Characters& characters = CharactersOf(codePage);
+  const CodePageCharacters& characters = CharactersOf(codePage);
   std::string utf8;
   for (char b : bytes) AppendUtf8(characters[static_cast<unsigned char>(b)], &utf8);
   return utf8;
 }
 
 std::string Utf8ToAnsi(const std::string& utf8, UINT codePage) {
-  const Characters& characters = CharactersOf(codePage);
+  const CodePageCharacters& characters = CharactersOf(codePage);
   std::unordered_map<char32_t, char> bytes;
   for (int b = 255; b >= 0; --b) bytes[characters[static_cast<std::size_t>(b)]] = static_cast<char>(b);
   std::string text;
