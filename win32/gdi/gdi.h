@@ -78,6 +78,9 @@ T* As(HGDIOBJ handle, Kind kind) {
 }
 inline DC* AsDC(HDC handle) { return As<DC>(handle, Kind::DC); }
 HGDIOBJ Register(Object* object);
+// GDI objects and device contexts that exist now, stock objects left out:
+// a call that leaves none behind leaves this count as it was.
+std::size_t LiveObjectCount();
 
 // A device context over a window's pixel buffer (USER makes one per window).
 HDC CreateWindowDC(HWND window, Bitmap* frame);

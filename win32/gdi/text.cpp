@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../kernel/codepage.h"
 #include "gdi.h"
 
 namespace win32::gdi {
@@ -56,51 +56,17 @@ FT_Library Library() {
   return library;
 }
 
-const char* CodePageName(BYTE charset) {
-  switch (charset) {
-    case GREEK_CHARSET: return "CP1253";
-    case RUSSIAN_CHARSET: return "CP1251";
-    case ARABIC_CHARSET: return "CP1256";
-    case TURKISH_CHARSET: return "CP1254";
-    case HEBREW_CHARSET: return "CP1255";
-    case BALTIC_CHARSET: return "CP1257";
-    case EASTEUROPE_CHARSET: return "CP1250";
-    case OEM_CHARSET: return "CP437";
-    default: return "CP1252";  // ANSI, DEFAULT, SYMBOL and the rest
-  }
-}
+// The code page of each charset; ANSI, DEFAULT, SYMBOL and the rest are 1252.
+struct CharsetPage {
+  BYTE charset;
+  unsigned codePage;
+};
+constexpr CharsetPage kCharsetPages[] = {
+    {GREEK_CHARSET, 1253},   {RUSSIAN_CHARSET, 1251}, {ARABIC_CHARSET, 1256},     {TURKISH_CHARSET, 1254},
+    {HEBREW_CHARSET, 1255},  {BALTIC_CHARSET, 1257},  {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 437},
+};
 
-using CodePage = std::array<char32_t, 256>;
-
-// The 256 characters of a code page, through iconv; a byte that the code
-// page leaves undefined stands for itself.
-CodePage MakeCodePage(const char* name) {
-  CodePage table;
-  for (int b = 0; b < 256; ++b) table[b] = static_cast<char32_t>(b);
-  iconv_t cd = iconv_open("UTF-32LE", name);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  for (int b = 128; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[4] = {};
-    char* inPtr = &in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    std::size_t inLeft = 1, outLeft = 4;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0) {
-      table[b] = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
-    }
-  }
-  iconv_close(cd);
-  return table;
-}
-
-const CodePage& CodePageOf(BYTE charset) {
-  static std::map<std::string, CodePage> pages;
-  const char* name = CodePageName(charset);
-  auto found = pages.find(name);
-  if (found == pages.end()) found = pages.emplace(name, MakeCodePage(name)).first;
-  return found->second;
-}
+const CodePage& CodePageOf(BYTE charset) { return CodePageCharacters(CodePageOfCharset(charset)); }
 
 std::string Upper(const char* text) {
   std::string s(text);
@@ -303,6 +269,20 @@ void DrawGlyph(Bitmap& bitmap, const Glyph& glyph, int originX, int originY, std
 }
 
 }  // namespace
+
+unsigned CodePageOfCharset(BYTE charset) {
+  for (const CharsetPage& c : kCharsetPages) {
+    if (c.charset == charset) return c.codePage;
+  }
+  return 1252;
+}
+
+BYTE CharsetOfCodePage(unsigned codePage) {
+  for (const CharsetPage& c : kCharsetPages) {
+    if (c.codePage == codePage) return c.charset;
+  }
+  return ANSI_CHARSET;
+}
 
 char32_t DecodeByte(BYTE charset, unsigned char byte) { return CodePageOf(charset)[byte]; }
 

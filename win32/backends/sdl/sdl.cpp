@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../../kernel/codepage.h"
 #include "../../user/user.h"
 
 namespace {
@@ -57,8 +58,8 @@ void GetDisplaySize(int* width, int* height) {
 }
 
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
-  S().window = SDL_CreateWindow(title, x, y, width > 0 ? width : 1, height > 0 ? height : 1,
-                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width > 0 ? width : 1,
+                                height > 0 ? height : 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (S().window == nullptr) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
@@ -77,8 +78,9 @@ void PlaceWindow(int x, int y, int width, int height) {
   SDL_SetWindowSize(S().window, width > 0 ? width : 1, height > 0 ? height : 1);
 }
 
+// Titles are ANSI code page text; SDL takes UTF-8.
 void SetTitleText(const char* title) {
-  if (S().window != nullptr) SDL_SetWindowTitle(S().window, title);
+  if (S().window != nullptr) SDL_SetWindowTitle(S().window, win32::AnsiToUtf8(title).c_str());
 }
 
 void ShowOrHide(bool shown) {

@@ -1,0 +1,26 @@
+// Single-byte code pages: the bytes of the programs' texts and the Unicode
+// that the desktop (SDL, the clipboard) speaks. Not for the programs above
+// win32/.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace win32 {
+
+using CodePage = std::array<char32_t, 256>;
+
+// The 256 characters of a single-byte code page (437, 874, 1250–1258); a
+// byte that the code page leaves undefined stands for itself, so every byte
+// has a character.
+const CodePage& CodePageCharacters(unsigned codePage);
+
+// The process's ANSI code page: 1252 unless VORELPACK_CODEPAGE names another
+// single-byte code page (1253 for Greek, ...).
+unsigned AnsiCodePage();
+
+// Text of a code page as UTF-8; the result is always valid UTF-8.
+std::string ToUtf8(const std::string& text, unsigned codePage);
+inline std::string AnsiToUtf8(const std::string& text) { return ToUtf8(text, AnsiCodePage()); }
+
+}  // namespace win32
