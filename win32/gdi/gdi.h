@@ -105,5 +105,8 @@ SIZE TextExtent(DC& dc, const char* text, int length);
 void DrawText(DC& dc, int x, int y, const char* text, int length);
 // Decodes one byte of the font's charset code page to Unicode.
 char32_t DecodeByte(BYTE charset, unsigned char byte);
+// The code page of a font charset, and the charset whose fonts show a code page.
+unsigned CodePageOfCharset(BYTE charset);
+BYTE CharsetOfCodePage(unsigned codePage);
 
 }  // namespace win32::gdi
