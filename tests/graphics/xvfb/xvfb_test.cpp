@@ -205,10 +205,26 @@ class XvfbTest : public testing::Test {
     if (server.pid > 0) kill(server.pid, SIGTERM);
     Finish(server);
   }
-  std::vector<std::string> Env() { return Environment({"DISPLAY=" + display, "VORELPACK_BACKEND=sdl"}); }
-  void Xdotool(std::vector<std::string> args) {
+  std::vector<std::string> Env(std::vector<std::string> more = {}) {
+    more.push_back("DISPLAY=" + display);
+    more.push_back("VORELPACK_BACKEND=sdl");
+    return Environment(more);
+  }
+  std::string Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    RunToEnd(args, Env());
+    return RunToEnd(args, Env());
+  }
+  // The first X window whose name is exactly this, or "".
+  std::string WindowNamed(const std::string& name) {
+    std::string found = Xdotool({"search", "--name", "^" + name + "$"});
+    return found.substr(0, found.find('\n'));
+  }
+  // Starts the scene program and waits until it shows its window.
+  Child StartScene(std::vector<std::string> argv = {}, std::vector<std::string> env = {}) {
+    argv.insert(argv.begin(), SCENE_WINDOW_PROGRAM);
+    Child program = Start(argv, Env(env), 1);
+    EXPECT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+    return program;
   }
   Child server;
   std::string display;
@@ -249,6 +265,48 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 116\nWM_KEYUP 116\n")) << program.seen;
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 37\n")) << program.seen;
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 186\n")) << program.seen;
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, ThePointerIsRelativeToTheWindowWhereverTheWindowIs) {
+  Child program = StartScene();
+  std::string window = WindowNamed("VorelPackTool");
+  ASSERT_FALSE(window.empty());
+  Xdotool({"windowmove", "--sync", window, "100", "80"});  // as a window manager may place it
+  Xdotool({"mousemove", "--sync", "150", "130"});
+  Xdotool({"key", "p"});
+  EXPECT_TRUE(WaitFor(program, "CURSOR 50 50\n")) << program.seen;
+  Xdotool({"key", "w"});
+  ASSERT_TRUE(WaitFor(program, "WARPED\n")) << program.seen;
+  std::string location = Xdotool({"getmouselocation"});
+  EXPECT_EQ(location.substr(0, location.find(" screen")), "x:110 y:100");
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, AltF4ClosesTheWindowAndEndsTheProgram) {
+  Child program = StartScene();
+  Xdotool({"mousemove", "--sync", "100", "100"});
+  Xdotool({"key", "alt+F4"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+  EXPECT_EQ(program.seen.find("WM_KEYDOWN 115"), std::string::npos) << "F4 with Alt is a system key";
+}
+
+TEST_F(XvfbTest, CloseMainWindowReturnsWhenNoInputComes) {
+  Child program = StartScene({"close"});
+  EXPECT_TRUE(WaitFor(program, "CLOSED\n")) << program.seen;
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, AGreekTitleReachesTheDesktopAsUtf8) {
+  Child program = StartScene({}, {"VORELPACK_CODEPAGE=1253"});
+  std::string window = WindowNamed("VorelPackTool");
+  ASSERT_FALSE(window.empty());
+  Xdotool({"mousemove", "--sync", "100", "100"});
+  Xdotool({"key", "t"});
+  ASSERT_TRUE(WaitFor(program, "TITLED\n")) << program.seen;
+  EXPECT_EQ(Xdotool({"getwindowname", window}), "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1\n");
   Xdotool({"key", "Escape"});
   EXPECT_EQ(Finish(program), 0) << program.seen;
 }

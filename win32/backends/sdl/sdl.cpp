@@ -19,6 +19,8 @@ using win32::backend::EventKind;
 struct Sdl {
   SDL_Window* window = nullptr;
   SDL_Cursor* cursor = nullptr;
+  int placedX = 0;  // where USER put the window, whatever the window manager did
+  int placedY = 0;
 };
 
 Sdl& S() {
@@ -64,6 +66,8 @@ bool MakeWindow(const char* title, int x, int y, int width, int height) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  S().placedX = x;
+  S().placedY = y;
   return true;
 }
 
@@ -74,6 +78,8 @@ void DropWindow() {
 
 void PlaceWindow(int x, int y, int width, int height) {
   if (S().window == nullptr) return;
+  S().placedX = x;
+  S().placedY = y;
   SDL_SetWindowPosition(S().window, x, y);
   SDL_SetWindowSize(S().window, width > 0 ? width : 1, height > 0 ? height : 1);
 }
@@ -224,9 +230,27 @@ bool NextInput(Event* event, int timeoutMs) {
   }
 }
 
-void ReadPointer(int* x, int* y) { SDL_GetGlobalMouseState(x, y); }
+// The programs take the window to be where they put it (the screen's origin
+// for the tool); the pointer is reported and placed relative to the window's
+// real top-left corner, so hit testing holds wherever the window manager put
+// the window.
+void ReadPointer(int* x, int* y) {
+  SDL_GetGlobalMouseState(x, y);
+  if (S().window == nullptr) return;
+  SDL_PumpEvents();  // the window's latest position
+  int windowX = 0, windowY = 0;
+  SDL_GetWindowPosition(S().window, &windowX, &windowY);
+  *x += S().placedX - windowX;
+  *y += S().placedY - windowY;
+}
 
-void MovePointerTo(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+void MovePointerTo(int x, int y) {
+  if (S().window == nullptr) {
+    SDL_WarpMouseGlobal(x, y);
+  } else {
+    SDL_WarpMouseInWindow(S().window, x - S().placedX, y - S().placedY);
+  }
+}
 
 void ShowCursorImage(const CursorImage* image) {
   if (image == nullptr) {
