@@ -1,7 +1,7 @@
 // The SDL backend: a real borderless window through SDL2. SDL events become
 // backend events with Windows virtual-key codes; the window's pixels are
 // copied to the window surface only when USER presents them.
-#include <SDL.h>
+#include "sdl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,8 +100,15 @@ void ShowOrHide(bool shown) {
 }
 
 void PresentFrame(const std::uint32_t* pixels, int width, int height) {
-  if (S().window == nullptr) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(S().window);
+  if (S().window != nullptr) win32::sdl::ShowPixels(S().window, pixels, width, height);
+}
+
+}  // namespace
+
+namespace win32::sdl {
+
+void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (w > 0 && h > 0) {
@@ -110,10 +117,9 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height) {
                       surface->pixels, surface->pitch);
     SDL_UnlockSurface(surface);
   }
-  SDL_UpdateWindowSurface(S().window);
+  SDL_UpdateWindowSurface(window);
 }
 
-// Windows virtual-key codes by key position, as on a US keyboard.
 int VirtualKey(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
@@ -168,6 +174,13 @@ int VirtualKey(SDL_Scancode code) {
     default: return 0;
   }
 }
+
+}  // namespace win32::sdl
+
+namespace {
+
+using win32::sdl::AskBox;
+using win32::sdl::VirtualKey;
 
 int ButtonOf(Uint8 button) {
   switch (button) {
@@ -273,56 +286,6 @@ void ShowCursorImage(const CursorImage* image) {
   }
   if (S().cursor != nullptr) SDL_FreeCursor(S().cursor);
   S().cursor = nullptr;
-}
-
-int AskBox(const char* text, const char* caption, unsigned type) {
-  struct Choice {
-    int id;
-    const char* label;
-  };
-  static const Choice ok[] = {{IDOK, "OK"}};
-  static const Choice okCancel[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-  static const Choice abortRetryIgnore[] = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
-  static const Choice yesNoCancel[] = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
-  static const Choice yesNo[] = {{IDYES, "Yes"}, {IDNO, "No"}};
-  static const Choice retryCancel[] = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
-  const Choice* choices = ok;
-  int count = 1;
-  switch (type & 0x0Fu) {
-    case MB_OKCANCEL: choices = okCancel; count = 2; break;
-    case MB_ABORTRETRYIGNORE: choices = abortRetryIgnore; count = 3; break;
-    case MB_YESNOCANCEL: choices = yesNoCancel; count = 3; break;
-    case MB_YESNO: choices = yesNo; count = 2; break;
-    case MB_RETRYCANCEL: choices = retryCancel; count = 2; break;
-    default: break;
-  }
-  SDL_MessageBoxButtonData buttons[3];
-  for (int i = 0; i < count; ++i) {
-    buttons[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-    if (choices[i].id == IDCANCEL || (count == 1)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons[i].buttonid = choices[i].id;
-    buttons[i].text = choices[i].label;
-  }
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (type & 0xF0u) {
-    case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  SDL_MessageBoxData data{};
-  data.flags = flags;
-  data.window = nullptr;
-  data.title = caption;
-  data.message = text;
-  data.numbuttons = count;
-  data.buttons = buttons;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    std::fprintf(stderr, "%s\n%s\n", caption, text);
-    return choices[0].id;
-  }
-  if (pressed < 0) return (type & 0x0Fu) == MB_OK ? IDOK : IDCANCEL;  // closed without a button
-  return pressed;
 }
 
 }  // namespace
