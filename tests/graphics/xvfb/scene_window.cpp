@@ -5,8 +5,11 @@
 // commands: P prints "CURSOR x y" (GetCursorPos), W puts the pointer at
 // (10, 20) and prints "WARPED", T sets a Greek title (code page 1253 bytes)
 // and prints "TITLED". With the argument "close" it closes the window at
-// once instead, with no input, and prints "CLOSED".
+// once instead, with no input, and prints "CLOSED"; with "box", a type (a
+// number), a caption and a text it shows that message box over the window
+// and prints "ANSWER id".
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "graphics.h"
@@ -57,6 +60,11 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "close") == 0) {
     CloseMainWindow();
     Say("CLOSED");
+    return 0;
+  }
+  if (argc > 4 && std::strcmp(argv[1], "box") == 0) {
+    int answer = MessageBoxA(WindowHandle(), argv[4], argv[3], static_cast<UINT>(std::atoi(argv[2])));
+    std::printf("ANSWER %d\n", answer);
     return 0;
   }
   for (;;) {
