@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
+#include "gdi/gdi.h"
 #include "graphics.h"
 #include "scene.h"
 #include "testapi.h"
@@ -134,6 +136,27 @@ TEST_F(LayerTest, AButtonReportsDownThenUpThenNothing) {
   EXPECT_EQ(windowState.mouseSlots[2], NO_EVENT);
 }
 
+TEST_F(LayerTest, EveryButtonHasItsOwnDownAndUpSlot) {
+  ResetMouseButtons();
+  for (std::int32_t button : {1, 2, 3}) {
+    SCOPED_TRACE(button);
+    headless::PressButton(button);
+    PumpOneMessage();  // the button message
+    ResetMouseButtons();  // forget the WM_SETCURSOR that came with it
+    headless::ReleaseButton(button);
+    PumpOneMessage();
+    for (std::int32_t other : {1, 2, 3}) {
+      EXPECT_EQ(windowState.mouseSlots[other - 1], other == button ? 2 : MOUSE_MOVED);
+    }
+    ResetMouseButtons();
+    headless::PressButton(button);
+    EXPECT_EQ(PollMouseButton(button), 1);
+    headless::ReleaseButton(button);
+    EXPECT_EQ(PollMouseButton(button), 2);
+    ResetMouseButtons();
+  }
+}
+
 TEST_F(LayerTest, ButtonNumbersOutsideOneToThreeReadTheLeftButton) {
   headless::PressButton(1);
   EXPECT_EQ(PollMouseButton(0), 1);
@@ -155,6 +178,43 @@ TEST_F(LayerTest, DeactivatingAndActivatingRestoresExactlyTheEarlierPixels) {
   EXPECT_EQ(Pixels(), before);
   EXPECT_TRUE(TakeRestoredFlag());
   EXPECT_FALSE(TakeRestoredFlag());
+}
+
+TEST_F(LayerTest, HidingAndShowingRestoresExactlyTheEarlierPixels) {
+  DrawTestScene();
+  std::vector<std::uint32_t> before = Pixels();
+  // The window procedure's own handling of WM_SHOWWINDOW, apart from the
+  // activation that ShowWindow sends as well.
+  SendMessageA(WindowHandle(), WM_SHOWWINDOW, FALSE, 0);
+  FillScreen(red);
+  TakeRestoredFlag();
+  SendMessageA(WindowHandle(), WM_SHOWWINDOW, TRUE, 0);
+  EXPECT_EQ(Pixels(), before);
+  EXPECT_TRUE(TakeRestoredFlag());
+  ShowWindow(WindowHandle(), SW_HIDE);
+  EXPECT_FALSE(headless::WindowShown());
+  FillScreen(red);
+  ShowWindow(WindowHandle(), SW_SHOW);
+  EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(LayerTest, DeactivationInvalidatesTheWindowWithoutErasingIt) {
+  FillScreen(red);
+  SendMessageA(WindowHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(WindowHandle(), &update, FALSE));
+  UpdateWindow(WindowHandle());  // paints: an erase would blacken the window
+  EXPECT_TRUE(AllPixels(red));
+  EXPECT_FALSE(GetUpdateRect(WindowHandle(), &update, FALSE));
+}
+
+TEST_F(LayerTest, TheSavedScreenHasTheDisplaysSize) {
+  SaveScreen();
+  BITMAP saved{};
+  ASSERT_EQ(GetObjectA(windowState.backBufferBitmap, sizeof saved, &saved), static_cast<int>(sizeof saved));
+  EXPECT_EQ(saved.bmWidth, 1024);
+  EXPECT_EQ(saved.bmHeight, 768);
+  EXPECT_EQ(GetCurrentObject(windowState.backBufferDC, OBJ_BITMAP), windowState.backBufferBitmap);
 }
 
 TEST_F(LayerTest, SavedScreenIsDrawnFromItsTopLeftCorner) {
@@ -213,6 +273,32 @@ TEST_F(LayerTest, DrawingCallsLeaveNoGdiObjectBehind) {
   DrawCircle(50, 50, 10, red);
   EXPECT_EQ(GetCurrentObject(WindowDC(), OBJ_PEN), pen);
   EXPECT_EQ(GetCurrentObject(WindowDC(), OBJ_BRUSH), brush);
+}
+
+TEST_F(LayerTest, NoCallLeavesAGdiObjectBehind) {
+  SelectFont("arial", "greek", 15, 0, 0, 0);  // the first replaces the stock font
+  SaveScreen();                               // the first makes the back buffer
+  std::size_t live = win32::gdi::LiveObjectCount();
+  SelectFont("arial", "ansi", 18, 700, 1, 0);
+  SelectFont("arial", "greek", 15, 0, 0, 0);
+  EXPECT_EQ(win32::gdi::LiveObjectCount(), live) << "SelectFont";
+  SaveScreen();
+  SaveScreen();
+  EXPECT_EQ(win32::gdi::LiveObjectCount(), live) << "SaveScreen";
+  DrawTestScene();
+  ClearScreen();
+  EXPECT_EQ(win32::gdi::LiveObjectCount(), live) << "drawing";
+  ReleaseSavedScreen();
+  EXPECT_EQ(win32::gdi::LiveObjectCount(), live - 1) << "the saved-screen bitmap is deleted";
+}
+
+TEST_F(LayerTest, DrawLineCurrentDrawsInTheDrawingColour) {
+  COLORREF blue = MakeColor(0, 0, 255);
+  SetDrawColor(blue);
+  DrawLineCurrent(10, 20, 30, 20);
+  EXPECT_EQ(GetPixelColor(10, 20), blue);
+  EXPECT_EQ(GetPixelColor(29, 20), blue);
+  EXPECT_EQ(CountPixels(blue), 20);
 }
 
 TEST_F(LayerTest, FilledBoxesCoverTheirCornersInclusive) {
@@ -376,6 +462,23 @@ TEST_F(LayerTest, KeyPumps) {
   EXPECT_EQ(windowState.lastKey, VK_F5);
 }
 
+TEST_F(LayerTest, SystemKeysAreNotRecordedAsTheLastKey) {
+  headless::KeyDown(VK_MENU);
+  headless::KeyDown('X');
+  EXPECT_FALSE(WaitKeyEvent());
+  EXPECT_FALSE(WaitKeyEvent());
+  EXPECT_EQ(windowState.lastKey, NO_EVENT);
+  headless::KeyUp('X');
+  headless::KeyUp(VK_MENU);
+  headless::PressKey(VK_F10);
+  PumpMessages(4);
+  EXPECT_EQ(windowState.lastKey, NO_EVENT);
+}
+
+TEST_F(LayerTest, TheWindowClassOwnsItsDeviceContextAndRedrawsOnResize) {
+  EXPECT_EQ(GetClassLongA(WindowHandle(), GCL_STYLE), 0x23u);
+}
+
 TEST_F(LayerTest, MovingTitlingAndTheDesktop) {
   MoveMainWindow(30, 40);
   EXPECT_EQ(headless::WindowRect().left, 30);
@@ -401,6 +504,38 @@ TEST_F(LayerTest, CloseMainWindowClearsTheStateAndTheProgramGoesOn) {
   PutPixel(1, 1, red);  // a closed window draws nothing
 }
 
+TEST_F(LayerTest, CloseMainWindowWithNoInputReturnsAndClearsTheState) {
+  headless::SetStarvedHandler([] { throw std::runtime_error("CloseMainWindow waits for input that never comes"); });
+  SelectFont("arial", "greek", 15, 0, 0, 0);
+  SetTextCursor(5, 6);
+  DrawLine(0, 0, 10, 10, red);
+  windowState.lastKey = 'A';
+  CloseMainWindow();
+  EXPECT_FALSE(headless::WindowExists());
+  EXPECT_EQ(WindowHandle(), nullptr);
+  EXPECT_EQ(WindowDC(), nullptr);
+  EXPECT_EQ(windowState.requestedWidth, 0);
+  EXPECT_EQ(windowState.requestedHeight, 0);
+  EXPECT_EQ(windowState.style, 0);
+  EXPECT_EQ(windowState.extendedStyle, 0);
+  EXPECT_EQ(TextCursorX(), 0);
+  EXPECT_EQ(TextCursorY(), 0);
+  EXPECT_EQ(windowState.lastKey, 0);
+  EXPECT_EQ(windowState.currentPen, nullptr);
+  EXPECT_EQ(windowState.mouseSlots, (std::array<std::int32_t, 3>{0, 0, 0}));
+}
+
+TEST_F(LayerTest, AltF4EndsTheProgramWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        headless::KeyDown(VK_MENU);
+        headless::KeyDown(VK_F4);
+        for (int i = 0; i < 4; ++i) PollMouseButton(1);
+        std::exit(9);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LayerTest, TheUserClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EXIT(
       {
@@ -414,9 +549,9 @@ TEST_F(LayerTest, TheUserClosingTheWindowEndsTheProgramWithStatusZero) {
 TEST_F(LayerTest, AWindowThatCannotBeMadeEndsTheProgramAfterItsMessage) {
   ResetWindowState();
   EXPECT_EXIT(OpenMainWindow("Second", 320, 250, 0), testing::ExitedWithCode(0),
-              "Window Creation failed\\] Could not register new window");
+              "Window Creation failed\\] Could not register new window \\(flags 0x30\\)");
   EXPECT_EXIT(OpenMainWindow("VorelPackTool", 320, 250, 0), testing::ExitedWithCode(0),
-              "Vorel`s Graphic System Error\\] Could not register new window");
+              "Vorel`s Graphic System Error\\] Could not register new window \\(flags 0x30\\)");
 }
 
 }  // namespace

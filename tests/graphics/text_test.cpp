@@ -1,5 +1,5 @@
-// Fonts and text: GDI's cell sizes, background modes, anti-aliased glyphs
-// blended onto what lies under them, and charset code pages.
+// Fonts and text: GDI's cell sizes, background modes, monochrome glyphs that
+// give the same pixels however often they are drawn, and charset code pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,18 +93,61 @@ TEST_F(TextTest, OpaqueModeFillsExactlyTheTextCell) {
   EXPECT_EQ(ink.right, 10 + cell.cx);
   EXPECT_EQ(ink.bottom, 5 + cell.cy);
   EXPECT_EQ(GetPixel(canvas.dc(), 10, 5), RGB(0, 0, 255));
-  int white = 0, blended = 0;
+  int white = 0;
   for (int y = 5; y < 20; ++y) {
     for (int x = 10; x < 10 + cell.cx; ++x) {
       COLORREF p = GetPixel(canvas.dc(), x, y);
       white += p == RGB(255, 255, 255);
-      bool between = GetRValue(p) == GetGValue(p) && GetBValue(p) == 255 && GetRValue(p) > 0 && GetRValue(p) < 255;
-      blended += between;
-      EXPECT_TRUE(p == RGB(255, 255, 255) || p == RGB(0, 0, 255) || between) << x << "," << y;
+      EXPECT_TRUE(p == RGB(255, 255, 255) || p == RGB(0, 0, 255)) << x << "," << y << ": glyphs are not smoothed";
     }
   }
   EXPECT_GT(white, 10);
-  EXPECT_GT(blended, 5) << "glyph edges are anti-aliased";
+}
+
+// The widgets redraw captions in place without erasing: a second drawing of
+// the same text must change nothing.
+TEST(TextDrawing, DrawingTheSameTextTwiceGivesThePixelsOfDrawingItOnce) {
+  struct Case {
+    const char* name;
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    BYTE charset;
+    LONG escapement;
+    int mode;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"regular", 15, FW_NORMAL, 0, ANSI_CHARSET, 0, TRANSPARENT, "Wavy text, 0123"},
+      {"opaque", 15, FW_NORMAL, 0, ANSI_CHARSET, 0, OPAQUE, "Wavy text, 0123"},
+      {"bold italic", 18, FW_BOLD, 1, ANSI_CHARSET, 0, TRANSPARENT, "Bold italic"},
+      {"greek", 15, FW_NORMAL, 0, GREEK_CHARSET, 0, TRANSPARENT, "\xCA\xE1\xEB\xE7\xEC\xDD\xF1\xE1"},
+      {"large", 40, FW_NORMAL, 0, ANSI_CHARSET, 0, TRANSPARENT, "Sg@"},
+      {"turned", 15, FW_NORMAL, 0, ANSI_CHARSET, 450, TRANSPARENT, "Slanted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas once(160, 80, RGB(40, 90, 160)), twice(160, 80, RGB(40, 90, 160));
+    HFONT font = MakeFont("ARIAL", c.height, c.weight, c.italic, c.charset, c.escapement);
+    int length = static_cast<int>(std::strlen(c.text));
+    for (Canvas* canvas : {&once, &twice}) {
+      SelectObject(canvas->dc(), font);
+      SetBkMode(canvas->dc(), c.mode);
+      SetBkColor(canvas->dc(), RGB(200, 0, 0));
+      SetTextColor(canvas->dc(), RGB(255, 255, 160));
+    }
+    TextOutA(once.dc(), 4, 40, c.text, length);
+    TextOutA(twice.dc(), 4, 40, c.text, length);
+    TextOutA(twice.dc(), 4, 40, c.text, length);
+    EXPECT_GT(once.Count(RGB(255, 255, 160)), 20) << "some text was drawn";
+    int different = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 160; ++x) different += GetPixel(once.dc(), x, y) != GetPixel(twice.dc(), x, y);
+    }
+    EXPECT_EQ(different, 0);
+    for (Canvas* canvas : {&once, &twice}) SelectObject(canvas->dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  }
 }
 
 TEST_F(TextTest, TransparentModeBlendsGlyphsOntoWhatIsThere) {

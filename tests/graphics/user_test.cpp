@@ -255,6 +255,27 @@ TEST_F(UserTest, ClosingTheWindowSendsWmCloseAndDefWindowProcDestroysIt) {
   EXPECT_FALSE(headless::WindowExists());
 }
 
+TEST_F(UserTest, AltF4AsksToCloseAndDefWindowProcCloses) {
+  headless::KeyDown(VK_MENU);
+  headless::KeyDown(VK_F4);
+  seen.clear();
+  PumpAll();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY,
+                                           WM_NCDESTROY}));
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(UserTest, F4WithoutAltClosesNothing) {
+  headless::PressKey(VK_F4);
+  headless::KeyDown(VK_MENU);
+  headless::PressKey('X');
+  PumpAll();
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(Saw(WM_SYSCOMMAND));
+}
+
 TEST_F(UserTest, PostQuitMessageEndsGetMessage) {
   PostQuitMessage(7);
   MSG msg;

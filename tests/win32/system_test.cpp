@@ -38,8 +38,8 @@ TEST(CodePages, TextAndUtf8BothWays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(win32::AnsiToUtf8(c.bytes, c.codePage), c.utf8);
-    EXPECT_EQ(win32::Utf8ToAnsi(c.utf8, c.codePage), c.bytes);
+    EXPECT_EQ(win32::ToUtf8(c.bytes, c.codePage), c.utf8);
+    EXPECT_EQ(win32::Utf8ToCodePage(c.utf8, c.codePage), c.bytes);
   }
 }
 
@@ -54,7 +54,7 @@ TEST(CodePages, WhatACodePageLacksBecomesAQuestionMark) {
       {"\x80x", "?x"},                // a stray follower
   };
   for (const auto& [utf8, bytes] : cases) {
-    EXPECT_EQ(win32::Utf8ToAnsi(utf8, 1252), bytes) << testing::PrintToString(utf8);
+    EXPECT_EQ(win32::Utf8ToCodePage(utf8, 1252), bytes) << testing::PrintToString(utf8);
   }
 }
 

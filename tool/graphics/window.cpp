@@ -100,6 +100,9 @@ bool OpenMainWindow(const std::string& name, std::int32_t width, std::int32_t he
 void CloseMainWindow() {
   GdiFlush();
   ValidateRect(ws.windowHandle, &ws.drawingArea);
+  // The one wait below must end even when no input comes: it takes this
+  // message if nothing else is queued. DestroyWindow drops it otherwise.
+  PostMessageA(ws.windowHandle, WM_NULL, 0, 0);
   PumpOnce();
   UpdateWindow(ws.windowHandle);
   RedrawWindow(ws.windowHandle, &ws.drawingArea, nullptr, RDW_ERASE | RDW_INVALIDATE);

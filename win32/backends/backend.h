@@ -56,8 +56,10 @@ struct Backend {
   // Next input event: waits at most timeoutMs (0: do not wait, −1: no
   // limit). False when none came; with no limit that means none ever will.
   bool (*nextEvent)(Event* event, int timeoutMs);
-  void (*pointerPosition)(int* x, int* y);  // screen coordinates
-  void (*warpPointer)(int x, int y);        // screen coordinates
+  // Screen coordinates as USER sees the screen: the window at the place it
+  // was put, wherever the window system really shows it.
+  void (*pointerPosition)(int* x, int* y);
+  void (*warpPointer)(int x, int y);
   // null: the system arrow.
   void (*setCursor)(const CursorImage* cursor);
   // Shows a box and answers IDOK, IDCANCEL, ... as MessageBoxA does.

@@ -78,6 +78,9 @@ T* As(HGDIOBJ handle, Kind kind) {
 }
 inline DC* AsDC(HDC handle) { return As<DC>(handle, Kind::DC); }
 HGDIOBJ Register(Object* object);
+// GDI objects and device contexts that exist now, stock objects left out:
+// a call that leaves none behind leaves this count as it was.
+std::size_t LiveObjectCount();
 
 // A device context over a window's pixel buffer (USER makes one per window).
 HDC CreateWindowDC(HWND window, Bitmap* frame);
@@ -102,5 +105,8 @@ SIZE TextExtent(DC& dc, const char* text, int length);
 void DrawText(DC& dc, int x, int y, const char* text, int length);
 // Decodes one byte of the font's charset code page to Unicode.
 char32_t DecodeByte(BYTE charset, unsigned char byte);
+// The code page of a font charset, and the charset whose fonts show a code page.
+unsigned CodePageOfCharset(BYTE charset);
+BYTE CharsetOfCodePage(unsigned codePage);
 
 }  // namespace win32::gdi

@@ -64,6 +64,12 @@ Object* Lookup(HGDIOBJ handle) {
   return table.lastObject;
 }
 
+std::size_t LiveObjectCount() {
+  std::size_t count = 0;
+  for (const auto& entry : Table().objects) count += entry.second->stock ? 0 : 1;
+  return count;
+}
+
 namespace {
 
 HGDIOBJ HandleOf(const Object* object) {

@@ -1,6 +1,9 @@
 // Fonts and text: a LOGFONTA is matched through fontconfig, its glyphs come
-// from FreeType, anti-aliased and blended onto what lies under them. Bytes
-// are decoded by the code page of the font's charset.
+// from FreeType, hinted and monochrome as GDI draws text without smoothing.
+// A glyph only sets pixels, never blends them, so drawing a text twice at the
+// same place gives exactly the pixels of drawing it once: the widgets redraw
+// captions in place without erasing. Bytes are decoded by the code page of
+// the font's charset.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,7 +27,7 @@ namespace win32::gdi {
 
 struct Glyph {
   int left = 0, top = 0, width = 0, rows = 0;
-  std::vector<unsigned char> coverage;
+  std::vector<bool> ink;  // width × rows, row by row
   int advance = 0;             // whole pixels along the baseline
   double stepX = 0, stepY = 0; // the advance turned by the escapement (y down)
 };
@@ -56,23 +59,17 @@ FT_Library Library() {
   return library;
 }
 
-UINT CodePageNumber(BYTE charset) {
-  switch (charset) {
-    case GREEK_CHARSET: return 1253;
-    case RUSSIAN_CHARSET: return 1251;
-    case ARABIC_CHARSET: return 1256;
-    case TURKISH_CHARSET: return 1254;
-    case HEBREW_CHARSET: return 1255;
-    case BALTIC_CHARSET: return 1257;
-    case EASTEUROPE_CHARSET: return 1250;
-    case OEM_CHARSET: return 437;
-    default: return 1252;  // ANSI, DEFAULT, SYMBOL and the rest
-  }
-}
+// The code page of each charset; ANSI, DEFAULT, SYMBOL and the rest are 1252.
+struct CharsetPage {
+  BYTE charset;
+  unsigned codePage;
+};
+constexpr CharsetPage kCharsetPages[] = {
+    {GREEK_CHARSET, 1253},   {RUSSIAN_CHARSET, 1251}, {ARABIC_CHARSET, 1256},     {TURKISH_CHARSET, 1254},
+    {HEBREW_CHARSET, 1255},  {BALTIC_CHARSET, 1257},  {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 437},
+};
 
-using CodePage = win32::CodePageCharacters;
-
-const CodePage& CodePageOf(BYTE charset) { return win32::CharactersOf(CodePageNumber(charset)); }
+const CodePage& CodePageOf(BYTE charset) { return CodePageCharacters(CodePageOfCharset(charset)); }
 
 std::string Upper(const char* text) {
   std::string s(text);
@@ -207,6 +204,23 @@ std::shared_ptr<RealFont> Realize(const LOGFONTA& lf) {
   return font;
 }
 
+// The rendered glyph's pixels: one bit each, most significant bit first.
+void KeepInk(FT_GlyphSlot slot, Glyph* glyph) {
+  const FT_Bitmap& bm = slot->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
+  glyph->left = slot->bitmap_left;
+  glyph->top = slot->bitmap_top;
+  glyph->width = static_cast<int>(bm.width);
+  glyph->rows = static_cast<int>(bm.rows);
+  glyph->ink.resize(static_cast<std::size_t>(glyph->width) * glyph->rows);
+  for (int r = 0; r < glyph->rows; ++r) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+    for (int c = 0; c < glyph->width; ++c) {
+      glyph->ink[static_cast<std::size_t>(r) * glyph->width + c] = (row[c >> 3] & (0x80 >> (c & 7))) != 0;
+    }
+  }
+}
+
 const Glyph& GlyphOf(RealFont& font, char32_t code) {
   auto found = font.glyphs.find(code);
   if (found != font.glyphs.end()) return found->second;
@@ -217,25 +231,19 @@ const Glyph& GlyphOf(RealFont& font, char32_t code) {
     if (index == 0 && font.charset == SYMBOL_CHARSET && code < 256) {
       index = FT_Get_Char_Index(face, 0xF000 + code);
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0) {
       FT_GlyphSlot slot = face->glyph;
+      FT_Pos plain = slot->metrics.horiAdvance;
       if (font.embolden) FT_GlyphSlot_Embolden(slot);
       if (font.slant) FT_GlyphSlot_Oblique(slot);
-      glyph.advance = static_cast<int>((slot->metrics.horiAdvance + 32) >> 6);
+      // The font's own advance, rounded (hinting the monochrome glyphs leaves
+      // the widths of texts as metric-compatible fonts give them), and what
+      // a synthetic bold adds.
+      glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16) +
+                      static_cast<int>((slot->metrics.horiAdvance - plain + 32) >> 6);
       glyph.stepX = glyph.advance * std::cos(font.angle);
       glyph.stepY = -glyph.advance * std::sin(font.angle);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-        const FT_Bitmap& bm = slot->bitmap;
-        glyph.left = slot->bitmap_left;
-        glyph.top = slot->bitmap_top;
-        glyph.width = static_cast<int>(bm.width);
-        glyph.rows = static_cast<int>(bm.rows);
-        glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-        for (int r = 0; r < glyph.rows; ++r) {
-          std::memcpy(&glyph.coverage[static_cast<std::size_t>(r) * glyph.width],
-                      bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, glyph.width);
-        }
-      }
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) KeepInk(slot, &glyph);
     }
   }
   return font.glyphs.emplace(code, std::move(glyph)).first->second;
@@ -248,33 +256,34 @@ RealFont& FontOf(DC& dc) {
   return *font->real;
 }
 
-std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned a) {
-  if (a == 255) return over;
-  std::uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
-    int c = u + ((o - u) * static_cast<int>(a) + (o >= u ? 127 : -127)) / 255;
-    result |= static_cast<std::uint32_t>(c) << shift;
-  }
-  return result;
-}
-
 void DrawGlyph(Bitmap& bitmap, const Glyph& glyph, int originX, int originY, std::uint32_t colour) {
   int x0 = originX + glyph.left, y0 = originY - glyph.top;
   for (int r = 0; r < glyph.rows; ++r) {
     int y = y0 + r;
     if (y < 0 || y >= bitmap.height) continue;
     std::uint32_t* row = bitmap.pixels + static_cast<std::size_t>(y) * bitmap.width;
-    const unsigned char* cover = &glyph.coverage[static_cast<std::size_t>(r) * glyph.width];
     for (int c = 0; c < glyph.width; ++c) {
       int x = x0 + c;
-      if (cover[c] == 0 || x < 0 || x >= bitmap.width) continue;
-      row[x] = Blend(row[x], colour, cover[c]);
+      if (x >= 0 && x < bitmap.width && glyph.ink[static_cast<std::size_t>(r) * glyph.width + c]) row[x] = colour;
     }
   }
 }
 
 }  // namespace
+
+unsigned CodePageOfCharset(BYTE charset) {
+  for (const CharsetPage& c : kCharsetPages) {
+    if (c.charset == charset) return c.codePage;
+  }
+  return 1252;
+}
+
+BYTE CharsetOfCodePage(unsigned codePage) {
+  for (const CharsetPage& c : kCharsetPages) {
+    if (c.codePage == codePage) return c.charset;
+  }
+  return ANSI_CHARSET;
+}
 
 char32_t DecodeByte(BYTE charset, unsigned char byte) { return CodePageOf(charset)[byte]; }
 

@@ -8,6 +8,7 @@
 #include "win32/fileapi.h"
 #include "win32/processapi.h"
 #include "win32/console.h"
+#include "win32/winnls.h"
 #include "win32/msgbox.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"

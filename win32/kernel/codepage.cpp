@@ -1,22 +1,27 @@
+// Single-byte code pages, made once each through iconv.
 #include "codepage.h"
 
 #include <iconv.h>
 
-#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "windows.h"
+
 namespace win32 {
 
 namespace {
 
-// The 256 characters of a Windows code page, through iconv.
-CodePageCharacters MakeCharacters(UINT codePage) {
-  CodePageCharacters table;
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-  const std::string name = "CP" + std::to_string(codePage);
+bool IsSingleByte(unsigned codePage) {
+  return codePage == 437 || codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+}
+
+CodePage MakeCodePage(unsigned codePage) {
+  CodePage table;
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<char32_t>(b);
+  std::string name = "CP" + std::to_string(codePage);
   iconv_t cd = iconv_open("UTF-32LE", name.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
   for (int b = 128; b < 256; ++b) {
@@ -27,7 +32,7 @@ CodePageCharacters MakeCharacters(UINT codePage) {
     std::size_t inLeft = 1, outLeft = 4;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0) {
-      table[static_cast<std::size_t>(b)] = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+      table[b] = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
     }
   }
   iconv_close(cd);
@@ -35,20 +40,21 @@ CodePageCharacters MakeCharacters(UINT codePage) {
 }
 
 void AppendUtf8(char32_t c, std::string* out) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {
-    *out += static_cast<char>(c);
+    out->push_back(static_cast<char>(c));
   } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
 
@@ -82,26 +88,39 @@ bool NextCharacter(const std::string& text, std::size_t* at, char32_t* c) {
 
 }  // namespace
 
-const CodePageCharacters& CharactersOf(UINT codePage) {
+const CodePage& CodePageCharacters(unsigned codePage) {
+  // The clipboard may be read from another thread than the one drawing text.
   static std::mutex lock;
-  static std::map<UINT, CodePageCharacters> pages;
+  static std::map<unsigned, CodePage> pages;
   std::lock_guard<std::mutex> guard(lock);
+  if (!IsSingleByte(codePage)) codePage = 1252;
   auto found = pages.find(codePage);
-  if (found == pages.end()) found = pages.emplace(codePage, MakeCharacters(codePage)).first;
+  if (found == pages.end()) found = pages.emplace(codePage, MakeCodePage(codePage)).first;
   return found->second;
 }
 
-std::string AnsiToUtf8(const std::string& bytes, UINT codePage) {
-  const CodePageCharacters& characters = CharactersOf(codePage);
-  std::string utf8;
-  for (char b : bytes) AppendUtf8(characters[static_cast<unsigned char>(b)], &utf8);
-  return utf8;
+unsigned AnsiCodePage() {
+  const char* setting = std::getenv("VORELPACK_CODEPAGE");
+  if (setting == nullptr) return 1252;
+  char* end = nullptr;
+  unsigned long codePage = std::strtoul(setting, &end, 10);
+  return end != setting && *end == '\0' && IsSingleByte(static_cast<unsigned>(codePage))
+             ? static_cast<unsigned>(codePage)
+             : 1252;
 }
 
-std::string Utf8ToAnsi(const std::string& utf8, UINT codePage) {
-  const CodePageCharacters& characters = CharactersOf(codePage);
+std::string ToUtf8(const std::string& text, unsigned codePage) {
+  const CodePage& page = CodePageCharacters(codePage);
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) AppendUtf8(page[static_cast<unsigned char>(c)], &out);
+  return out;
+}
+
+std::string Utf8ToCodePage(const std::string& utf8, unsigned codePage) {
+  const CodePage& page = CodePageCharacters(codePage);
   std::unordered_map<char32_t, char> bytes;
-  for (int b = 255; b >= 0; --b) bytes[characters[static_cast<std::size_t>(b)]] = static_cast<char>(b);
+  for (int b = 255; b >= 0; --b) bytes[page[static_cast<std::size_t>(b)]] = static_cast<char>(b);
   std::string text;
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t c = 0;
@@ -113,8 +132,4 @@ std::string Utf8ToAnsi(const std::string& utf8, UINT codePage) {
 
 }  // namespace win32
 
-UINT WINAPI GetACP() {
-  const char* setting = std::getenv("VORELPACK_CODEPAGE");
-  const long codePage = setting != nullptr ? std::strtol(setting, nullptr, 10) : 0;
-  return codePage > 0 && codePage < 65536 ? static_cast<UINT>(codePage) : 1252;
-}
+UINT WINAPI GetACP() { return win32::AnsiCodePage(); }

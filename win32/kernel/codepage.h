@@ -1,22 +1,30 @@
-// Single-byte code page text and UTF-8, both ways: where the programs' text
-// meets the desktop's (the clipboard).
+// Single-byte code pages: the bytes of the programs' texts and the Unicode
+// that the desktop (SDL, the clipboard) speaks. Not for the programs above
+// win32/.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "windows.h"
-
 namespace win32 {
 
-// The 256 characters of a code page by byte; a byte the code page leaves
-// undefined stands for the character of the same number.
-using CodePageCharacters = std::array<char32_t, 256>;
-const CodePageCharacters& CharactersOf(UINT codePage);
+using CodePage = std::array<char32_t, 256>;
 
-std::string AnsiToUtf8(const std::string& bytes, UINT codePage);
-// Characters the code page lacks, and bytes that are no valid UTF-8, become
-// '?', as Windows writes its default character.
-std::string Utf8ToAnsi(const std::string& utf8, UINT codePage);
+// The 256 characters of a single-byte code page (437, 874, 1250–1258); a
+// byte that the code page leaves undefined stands for itself, so every byte
+// has a character.
+const CodePage& CodePageCharacters(unsigned codePage);
+
+// The process's ANSI code page: 1252 unless VORELPACK_CODEPAGE names another
+// single-byte code page (1253 for Greek, ...).
+unsigned AnsiCodePage();
+
+// Text of a code page as UTF-8; the result is always valid UTF-8.
+std::string ToUtf8(const std::string& text, unsigned codePage);
+inline std::string AnsiToUtf8(const std::string& text) { return ToUtf8(text, AnsiCodePage()); }
+// UTF-8 as text of a code page: characters the code page lacks, and bytes
+// that are no valid UTF-8, become '?', as Windows writes its default
+// character.
+std::string Utf8ToCodePage(const std::string& utf8, unsigned codePage);
 
 }  // namespace win32

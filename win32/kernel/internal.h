@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boxbuttons.h"
 #include "windows.h"
 
 namespace win32 {
@@ -65,15 +66,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 extern DWORD (*beforeSleep)(DWORD milliseconds);
 
 // What a message box that no one sees answers: its first button.
-inline int FirstButton(UINT type) {
-  switch (type & 0x0Fu) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
-  }
-}
+inline int FirstButton(UINT type) { return ButtonsOf(type).buttons[0].id; }
 
 // For tests only, and off until a test calls it: reads of one file fail as
 // a failing disk's do. Every handle opened on the file at path (the same file,

@@ -48,7 +48,7 @@ HGLOBAL MemoryWith(const std::string& text) {
 }
 
 HANDLE SetText(HANDLE memory) {
-  const std::string utf8 = win32::AnsiToUtf8(BytesOf(memory), GetACP());
+  const std::string utf8 = win32::ToUtf8(BytesOf(memory), GetACP());
   if (!win32::user::Backend().setClipboardText(utf8.c_str())) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
@@ -60,7 +60,7 @@ HANDLE SetText(HANDLE memory) {
 HANDLE ReadText() {
   std::string utf8;
   if (!win32::user::Backend().clipboardText(&utf8)) return nullptr;
-  KeepText(MemoryWith(win32::Utf8ToAnsi(utf8, GetACP())));
+  KeepText(MemoryWith(win32::Utf8ToCodePage(utf8, GetACP())));
   return C().text;
 }
 

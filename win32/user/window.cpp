@@ -330,10 +330,23 @@ LONG WINAPI GetWindowLongA(HWND handle, int index) {
   return 0;
 }
 
-LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
+DWORD WINAPI GetClassLongA(HWND handle, int index) {
+  Window* w = WindowOf(handle);
+  return w != nullptr && index == GCL_STYLE ? w->windowClass.style : 0;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = WindowOf(handle);
   switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_SYSKEYDOWN:  // Alt+F4 asks to close the window
+      if (w != nullptr && wParam == VK_F4 && (lParam & (1L << 29)) != 0) {
+        PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      if (w != nullptr && (wParam & 0xFFF0u) == SC_CLOSE) Send(*w, WM_CLOSE, 0, 0);
+      return 0;
     case WM_CLOSE:
       if (w != nullptr) DestroyWindow(handle);
       return 0;

@@ -21,6 +21,7 @@
 #include "graphics.h"
 #include "scene.h"
 #include "testapi.h"
+#include "user/boxwindow.h"
 
 // After the layer's headers: X defines names such as CursorShape as macros.
 #include <X11/Xatom.h>
@@ -64,13 +65,15 @@ struct Child {
 
 // Starts a program; its descriptor `piped` (1 for standard output) is a pipe
 // we read; standard error goes to ours, or to a pipe when piped is 2.
-Child Start(std::vector<std::string> argv, std::vector<std::string> env, int piped) {
+// With errorsToo its standard error goes to the same pipe.
+Child Start(std::vector<std::string> argv, std::vector<std::string> env, int piped, bool errorsToo = false) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_adddup2(&actions, fds[1], piped);
+  if (errorsToo) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   if (fds[1] != piped) posix_spawn_file_actions_addclose(&actions, fds[1]);
   if (piped != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args = Pointers(argv), envp = Pointers(env);
@@ -200,9 +203,11 @@ std::vector<std::uint32_t> HeadlessScene() {
 // A private X server on a display number it picks itself.
 class XvfbTest : public testing::Test {
  protected:
+  explicit XvfbTest(std::vector<std::string> serverOptions = {}) : options(std::move(serverOptions)) {}
   void SetUp() override {
-    server = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-                   Environment({}), 3);
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    server = Start(argv, Environment({}), 3);
     ASSERT_GT(server.pid, 0) << "Xvfb did not start (scripts/bootstrap.sh installs it)";
     ASSERT_TRUE(WaitFor(server, "\n")) << "Xvfb gave no display number";
     display = ":" + server.seen.substr(0, server.seen.find('\n'));
@@ -211,11 +216,68 @@ class XvfbTest : public testing::Test {
     if (server.pid > 0) kill(server.pid, SIGTERM);
     Finish(server);
   }
-  std::vector<std::string> Env() { return Environment({"DISPLAY=" + display, "VORELPACK_BACKEND=sdl"}); }
-  void Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    RunToEnd(args, Env());
+  std::vector<std::string> Env(std::vector<std::string> more = {}) {
+    more.push_back("DISPLAY=" + display);
+    more.push_back("VORELPACK_BACKEND=sdl");
+    return Environment(more);
   }
+  std::string Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return RunToEnd(args, Env());
+  }
+  // The first X window whose name is exactly this, or "".
+  std::string WindowNamed(const std::string& name) {
+    std::string found = Xdotool({"search", "--name", "^" + name + "$"});
+    return found.substr(0, found.find('\n'));
+  }
+  // Starts the scene program and waits until it shows its window.
+  Child StartScene(std::vector<std::string> argv = {}, std::vector<std::string> env = {}) {
+    argv.insert(argv.begin(), SCENE_WINDOW_PROGRAM);
+    Child program = Start(argv, Env(env), 1);
+    EXPECT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+    return program;
+  }
+  // The top-level windows: their ids.
+  std::vector<std::string> TopWindows() {
+    std::string tree = RunToEnd({"xwininfo", "-root", "-children", "-display", display}, Env());
+    std::vector<std::string> ids;
+    for (std::size_t at = tree.find("\n     0x"); at != std::string::npos; at = tree.find("\n     0x", at + 1)) {
+      std::size_t id = at + 6;
+      ids.push_back(tree.substr(id, tree.find(' ', id) - id));
+    }
+    return ids;
+  }
+  // Waits for a top-level window with exactly this name (any encoding); its id or "".
+  std::string WaitForWindow(const std::string& name) {
+    for (int tries = 0; tries < 100; ++tries) {
+      for (const std::string& id : TopWindows()) {
+        if (Xdotool({"getwindowname", id}) == name + "\n") return id;
+      }
+      usleep(100000);
+    }
+    return "";
+  }
+  // Shows a message box over the tool's window and waits until a window of
+  // that name is there: the program, and the box's window id in *box.
+  Child ShowBox(UINT type, const std::string& caption, const std::string& text, const std::string& shownCaption,
+                std::vector<std::string> env, std::string* box) {
+    Child program = Start({SCENE_WINDOW_PROGRAM, "box", std::to_string(type), caption, text}, Env(env), 1, true);
+    EXPECT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+    *box = WaitForWindow(shownCaption);
+    EXPECT_FALSE(box->empty()) << "no window named " << shownCaption << "; " << program.seen;
+    return program;
+  }
+  // Gives the box the keyboard, presses the keys and checks the answer, and
+  // whether SDL showed the box or we did.
+  void Answer(Child& program, const std::string& box, const std::vector<std::string>& keys, int answer,
+              bool ourOwn) {
+    Xdotool({"windowfocus", "--sync", box});
+    for (const std::string& key : keys) Xdotool({"key", key});
+    EXPECT_TRUE(WaitFor(program, "ANSWER " + std::to_string(answer) + "\n")) << program.seen;
+    EXPECT_EQ(Finish(program), 0) << program.seen;
+    EXPECT_EQ(program.seen.find("showing our own") != std::string::npos, ourOwn) << program.seen;
+  }
+  std::vector<std::string> options;
   Child server;
   std::string display;
 };
@@ -305,6 +367,148 @@ TEST_F(XvfbTest, GreekTypedWithTheLayoutSwitchedGoesThroughTheClipboard) {
   EXPECT_TRUE(WaitFor(program, "PASTED CAE1EBDE21\n")) << program.seen;
 
   Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, ThePointerIsRelativeToTheWindowWhereverTheWindowIs) {
+  Child program = StartScene();
+  std::string window = WindowNamed("VorelPackTool");
+  ASSERT_FALSE(window.empty());
+  Xdotool({"windowmove", "--sync", window, "100", "80"});  // as a window manager may place it
+  Xdotool({"mousemove", "--sync", "150", "130"});
+  Xdotool({"key", "p"});
+  EXPECT_TRUE(WaitFor(program, "CURSOR 50 50\n")) << program.seen;
+  Xdotool({"key", "w"});
+  ASSERT_TRUE(WaitFor(program, "WARPED\n")) << program.seen;
+  std::string location = Xdotool({"getmouselocation"});
+  EXPECT_EQ(location.substr(0, location.find(" screen")), "x:110 y:100");
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, AltF4ClosesTheWindowAndEndsTheProgram) {
+  Child program = StartScene();
+  Xdotool({"mousemove", "--sync", "100", "100"});
+  Xdotool({"key", "alt+F4"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+  EXPECT_EQ(program.seen.find("WM_KEYDOWN 115"), std::string::npos) << "F4 with Alt is a system key";
+}
+
+TEST_F(XvfbTest, CloseMainWindowReturnsWhenNoInputComes) {
+  Child program = StartScene({"close"});
+  EXPECT_TRUE(WaitFor(program, "CLOSED\n")) << program.seen;
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+TEST_F(XvfbTest, AGreekTitleReachesTheDesktopAsUtf8) {
+  Child program = StartScene({}, {"VORELPACK_CODEPAGE=1253"});
+  std::string window = WindowNamed("VorelPackTool");
+  ASSERT_FALSE(window.empty());
+  Xdotool({"mousemove", "--sync", "100", "100"});
+  Xdotool({"key", "t"});
+  ASSERT_TRUE(WaitFor(program, "TITLED\n")) << program.seen;
+  EXPECT_EQ(Xdotool({"getwindowname", window}), "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1\n");
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+// Message boxes over the tool's window, each answered by one key.
+struct BoxCase {
+  UINT type;
+  const char* key;
+  int answer;
+};
+const BoxCase kBoxCases[] = {
+    {MB_OK | MB_ICONINFORMATION, "Return", IDOK},
+    {MB_OK, "Escape", IDOK},
+    {MB_OKCANCEL, "Escape", IDCANCEL},
+    {MB_YESNO | MB_ICONQUESTION, "Escape", IDNO},
+    {MB_YESNOCANCEL | MB_DEFBUTTON2, "Return", IDNO},
+    {MB_YESNOCANCEL, "Escape", IDCANCEL},
+    {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_ICONHAND, "Return", IDIGNORE},
+    {MB_RETRYCANCEL | MB_ICONWARNING, "Return", IDRETRY},
+};
+
+// "Ερώτηση" and "Συνέχεια;" in code page 1253, and the caption as UTF-8.
+const char kGreekCaption[] = "\xC5\xF1\xFE\xF4\xE7\xF3\xE7";
+const char kGreekText[] = "\xD3\xF5\xED\xDD\xF7\xE5\xE9\xE1;";
+const char kGreekCaptionUtf8[] = "\xCE\x95\xCF\x81\xCF\x8E\xCF\x84\xCE\xB7\xCF\x83\xCE\xB7";
+
+// The X server's default font path has the core fonts (xfonts-base) that
+// SDL's own box draws with.
+using SdlMessageBoxTest = XvfbTest;
+
+TEST_F(SdlMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
+  for (const BoxCase& c : kBoxCases) {
+    std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
+    SCOPED_TRACE(caption);
+    Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
+    Answer(program, box, {c.key}, c.answer, false);
+  }
+}
+
+TEST_F(SdlMessageBoxTest, GreekCaptionReachesSdlAsUtf8) {
+  std::string box;
+  Child program = ShowBox(MB_YESNO, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
+  Answer(program, box, {"Return"}, IDYES, false);
+}
+
+// Without core fonts (only the server's built-in ones) SDL cannot show its
+// box, and ours stands in.
+class OwnMessageBoxTest : public XvfbTest {
+ protected:
+  OwnMessageBoxTest() : XvfbTest({"-fp", "built-ins"}) {}
+};
+
+TEST_F(OwnMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
+  for (const BoxCase& c : kBoxCases) {
+    std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
+    SCOPED_TRACE(caption);
+    Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
+    Answer(program, box, {c.key}, c.answer, true);
+  }
+}
+
+TEST_F(OwnMessageBoxTest, TheBoxShowsAsDrawnWithTheCaptionAsTitleAndTakesTabs) {
+  const UINT type = MB_YESNOCANCEL | MB_ICONQUESTION;
+  std::string box;
+  Child program = ShowBox(type, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
+  ASSERT_FALSE(box.empty());
+  setenv("VORELPACK_CODEPAGE", "1253", 1);
+  win32::user::BoxView view = win32::user::LayOutBox(kGreekText, kGreekCaption, type);
+  std::vector<std::uint32_t> expected = win32::user::PaintBox(view);
+  unsetenv("VORELPACK_CODEPAGE");
+  usleep(300000);  // let the X server show the box
+  std::vector<std::uint32_t> shown;
+  POINT at{-1, -1};
+  std::string dump = RunToEnd({"xwd", "-id", box, "-silent", "-display", display}, Env());
+  ASSERT_TRUE(ReadXwd(dump, view.width, view.height, &shown, &at)) << "xwd gave " << dump.size() << " bytes";
+  int different = 0;
+  for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i) different += shown[i] != expected[i];
+  if (different != 0) {
+    std::string saved = "/tmp/xvfb-own-box-shown.png";
+    headless::WritePng(saved, shown, view.width, view.height);
+    ADD_FAILURE() << different << " pixels of the box differ from its picture; shown: " << saved;
+  }
+  Answer(program, box, {"Tab", "Tab", "Return"}, IDCANCEL, true);
+}
+
+TEST_F(OwnMessageBoxTest, AClickOnAButtonAnswersIt) {
+  std::string box;
+  Child program = ShowBox(MB_YESNO, "Click", "Click No", "Click", {}, &box);
+  ASSERT_FALSE(box.empty());
+  win32::user::BoxView view = win32::user::LayOutBox("Click No", "Click", MB_YESNO);
+  std::string geometry = RunToEnd({"xwininfo", "-id", box, "-display", display}, Env());
+  auto number = [&](const std::string& label) {
+    std::size_t at = geometry.find(label);
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + label.size());
+  };
+  int x = number("Absolute upper-left X:"), y = number("Absolute upper-left Y:");
+  ASSERT_GE(x, 0) << geometry;
+  const RECT& no = view.buttonRects[1];
+  Xdotool({"mousemove", "--sync", std::to_string(x + (no.left + no.right) / 2), std::to_string(y + no.top + 5)});
+  Xdotool({"click", "1"});
+  EXPECT_TRUE(WaitFor(program, "ANSWER " + std::to_string(IDNO) + "\n")) << program.seen;
   EXPECT_EQ(Finish(program), 0) << program.seen;
 }
 

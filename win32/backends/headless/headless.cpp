@@ -138,7 +138,7 @@ int AskBox(const char* text, const char* caption, unsigned type) {
     h.answers.pop_front();
   }
   h.boxes.push_back({caption, text, type, answer});
-  std::fprintf(stderr, "headless message box [%s] %s -> %d\n", caption, text, answer);
+  std::fprintf(stderr, "headless message box [%s] %s (flags 0x%X) -> %d\n", caption, text, type, answer);
   return answer;
 }
 

@@ -1,12 +1,13 @@
 // The SDL backend: a real borderless window through SDL2. SDL events become
 // backend events with Windows virtual-key codes; the window's pixels are
 // copied to the window surface only when USER presents them.
-#include <SDL.h>
+#include "sdl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "../../kernel/codepage.h"
 #include "../../user/user.h"
 
 namespace {
@@ -18,6 +19,8 @@ using win32::backend::EventKind;
 struct Sdl {
   SDL_Window* window = nullptr;
   SDL_Cursor* cursor = nullptr;
+  int placedX = 0;  // where USER put the window, whatever the window manager did
+  int placedY = 0;
 };
 
 Sdl& S() {
@@ -57,12 +60,14 @@ void GetDisplaySize(int* width, int* height) {
 }
 
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
-  S().window = SDL_CreateWindow(title, x, y, width > 0 ? width : 1, height > 0 ? height : 1,
-                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width > 0 ? width : 1,
+                                height > 0 ? height : 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (S().window == nullptr) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  S().placedX = x;
+  S().placedY = y;
   return true;
 }
 
@@ -73,12 +78,15 @@ void DropWindow() {
 
 void PlaceWindow(int x, int y, int width, int height) {
   if (S().window == nullptr) return;
+  S().placedX = x;
+  S().placedY = y;
   SDL_SetWindowPosition(S().window, x, y);
   SDL_SetWindowSize(S().window, width > 0 ? width : 1, height > 0 ? height : 1);
 }
 
+// Titles are ANSI code page text; SDL takes UTF-8.
 void SetTitleText(const char* title) {
-  if (S().window != nullptr) SDL_SetWindowTitle(S().window, title);
+  if (S().window != nullptr) SDL_SetWindowTitle(S().window, win32::AnsiToUtf8(title).c_str());
 }
 
 void ShowOrHide(bool shown) {
@@ -92,8 +100,15 @@ void ShowOrHide(bool shown) {
 }
 
 void PresentFrame(const std::uint32_t* pixels, int width, int height) {
-  if (S().window == nullptr) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(S().window);
+  if (S().window != nullptr) win32::sdl::ShowPixels(S().window, pixels, width, height);
+}
+
+}  // namespace
+
+namespace win32::sdl {
+
+void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (w > 0 && h > 0) {
@@ -102,10 +117,9 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height) {
                       surface->pixels, surface->pitch);
     SDL_UnlockSurface(surface);
   }
-  SDL_UpdateWindowSurface(S().window);
+  SDL_UpdateWindowSurface(window);
 }
 
-// Windows virtual-key codes by key position, as on a US keyboard.
 int VirtualKey(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
@@ -160,6 +174,13 @@ int VirtualKey(SDL_Scancode code) {
     default: return 0;
   }
 }
+
+}  // namespace win32::sdl
+
+namespace {
+
+using win32::sdl::AskBox;
+using win32::sdl::VirtualKey;
 
 int ButtonOf(Uint8 button) {
   switch (button) {
@@ -222,9 +243,27 @@ bool NextInput(Event* event, int timeoutMs) {
   }
 }
 
-void ReadPointer(int* x, int* y) { SDL_GetGlobalMouseState(x, y); }
+// The programs take the window to be where they put it (the screen's origin
+// for the tool); the pointer is reported and placed relative to the window's
+// real top-left corner, so hit testing holds wherever the window manager put
+// the window.
+void ReadPointer(int* x, int* y) {
+  SDL_GetGlobalMouseState(x, y);
+  if (S().window == nullptr) return;
+  SDL_PumpEvents();  // the window's latest position
+  int windowX = 0, windowY = 0;
+  SDL_GetWindowPosition(S().window, &windowX, &windowY);
+  *x += S().placedX - windowX;
+  *y += S().placedY - windowY;
+}
 
-void MovePointerTo(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+void MovePointerTo(int x, int y) {
+  if (S().window == nullptr) {
+    SDL_WarpMouseGlobal(x, y);
+  } else {
+    SDL_WarpMouseInWindow(S().window, x - S().placedX, y - S().placedY);
+  }
+}
 
 void ShowCursorImage(const CursorImage* image) {
   if (image == nullptr) {
@@ -247,56 +286,6 @@ void ShowCursorImage(const CursorImage* image) {
   }
   if (S().cursor != nullptr) SDL_FreeCursor(S().cursor);
   S().cursor = nullptr;
-}
-
-int AskBox(const char* text, const char* caption, unsigned type) {
-  struct Choice {
-    int id;
-    const char* label;
-  };
-  static const Choice ok[] = {{IDOK, "OK"}};
-  static const Choice okCancel[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-  static const Choice abortRetryIgnore[] = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
-  static const Choice yesNoCancel[] = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
-  static const Choice yesNo[] = {{IDYES, "Yes"}, {IDNO, "No"}};
-  static const Choice retryCancel[] = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
-  const Choice* choices = ok;
-  int count = 1;
-  switch (type & 0x0Fu) {
-    case MB_OKCANCEL: choices = okCancel; count = 2; break;
-    case MB_ABORTRETRYIGNORE: choices = abortRetryIgnore; count = 3; break;
-    case MB_YESNOCANCEL: choices = yesNoCancel; count = 3; break;
-    case MB_YESNO: choices = yesNo; count = 2; break;
-    case MB_RETRYCANCEL: choices = retryCancel; count = 2; break;
-    default: break;
-  }
-  SDL_MessageBoxButtonData buttons[3];
-  for (int i = 0; i < count; ++i) {
-    buttons[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-    if (choices[i].id == IDCANCEL || (count == 1)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons[i].buttonid = choices[i].id;
-    buttons[i].text = choices[i].label;
-  }
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (type & 0xF0u) {
-    case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  SDL_MessageBoxData data{};
-  data.flags = flags;
-  data.window = nullptr;
-  data.title = caption;
-  data.message = text;
-  data.numbuttons = count;
-  data.buttons = buttons;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    std::fprintf(stderr, "%s\n%s\n", caption, text);
-    return choices[0].id;
-  }
-  if (pressed < 0) return (type & 0x0Fu) == MB_OK ? IDOK : IDCANCEL;  // closed without a button
-  return pressed;
 }
 
 bool SetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }

@@ -33,6 +33,3 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
 HANDLE WINAPI GetClipboardData(UINT format);
 BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 
-// The ANSI code page of the process: VORELPACK_CODEPAGE (for example 1253),
-// by default 1252.
-UINT WINAPI GetACP();

@@ -71,6 +71,7 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_SYSCOMMAND 0x0112
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -265,8 +266,11 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 LONG WINAPI GetWindowLongA(HWND window, int index);
+DWORD WINAPI GetClassLongA(HWND window, int index);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
+#define GCL_STYLE (-26)
+#define SC_CLOSE 0xF060u
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 

@@ -1,0 +1,17 @@
+// What the files of the SDL backend share.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace win32::sdl {
+
+// Copies 0x00RRGGBB pixels (rows top to bottom) to a window and shows them.
+void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height);
+// The Windows virtual-key code of a key position, as on a US keyboard; 0 for none.
+int VirtualKey(SDL_Scancode code);
+// A message box: SDL's own, or ours when SDL cannot show one (messagebox.cpp).
+int AskBox(const char* text, const char* caption, unsigned type);
+
+}  // namespace win32::sdl
