@@ -2,13 +2,14 @@
 #include "filebytes.h"
 
 #include <algorithm>
+#include <array>
 
 #include "services.h"
 #include "windows.h"
 
 namespace {
 
-constexpr DWORD kBlock = 1 << 20;
+constexpr DWORD kBlock = 1 << 16;
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
   std::size_t done = 0;
@@ -28,22 +29,29 @@ FileRead ReadFileBytes(const std::string& path, std::vector<unsigned char>& byte
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FileRead::CannotOpen;
+  // Room for the size the file has now; whatever follows (a file that grew
+  // meanwhile) is read on in blocks.
   DWORD sizeHigh = 0;
   DWORD sizeLow = GetFileSize(file, &sizeHigh);
-  if (sizeLow != INVALID_FILE_SIZE && sizeHigh == 0) bytes.reserve(std::min<std::size_t>(sizeLow, limit));
-  FileRead result = FileRead::Ok;
-  while (bytes.size() < limit) {
-    std::size_t start = bytes.size();
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(limit - start, kBlock));
-    bytes.resize(start + want);
-    DWORD got = 0;
-    BOOL ok = ReadFile(file, bytes.data() + start, want, &got, nullptr);
-    bytes.resize(start + (ok ? got : 0));
-    if (!ok) result = FileRead::CannotRead;
-    if (!ok || got == 0) break;
+  std::size_t expected = sizeLow != INVALID_FILE_SIZE && sizeHigh == 0 ? std::min<std::size_t>(sizeLow, limit) : 0;
+  bytes.resize(expected);
+  std::size_t filled = 0;
+  bool ok = true;
+  DWORD got = 1;
+  while (ok && got > 0 && filled < expected) {
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(expected - filled, kBlock));
+    ok = ReadFile(file, bytes.data() + filled, want, &got, nullptr) != 0;
+    if (ok) filled += got;
+  }
+  bytes.resize(filled);
+  std::array<unsigned char, kBlock> block;
+  while (ok && got > 0 && bytes.size() < limit) {
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(limit - bytes.size(), kBlock));
+    ok = ReadFile(file, block.data(), want, &got, nullptr) != 0;
+    if (ok) bytes.insert(bytes.end(), block.begin(), block.begin() + got);
   }
   CloseHandle(file);
-  return result;
+  return ok ? FileRead::Ok : FileRead::CannotRead;
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
