@@ -60,6 +60,27 @@ std::int32_t NumberOf(const std::string& text) {
   return Fits32(value) ? static_cast<std::int32_t>(value) : 0;
 }
 
+bool IsDelimiter(char c) { return c == '(' || c == ',' || c == '.' || c == ')'; }
+
+// SplitCommand of the text of n characters at text.
+void SplitSpan(const char* text, std::size_t n, TokenTable& table) {
+  std::size_t k = 1;
+  const char* start = text;
+  const char* end = text + n;
+  for (const char* p = text; k <= TOKEN_COUNT; ++p) {
+    if (p < end && !IsDelimiter(*p)) continue;
+    table.texts[k].assign(start, static_cast<std::size_t>(p - start));
+    table.values[k] = NumberOf(table.texts[k]);
+    start = p + 1;
+    ++k;
+    if (p == end) break;
+  }
+  for (; k <= TOKEN_COUNT; ++k) {
+    table.texts[k].clear();
+    table.values[k] = 0;
+  }
+}
+
 std::int32_t Value(std::int32_t k) { return st.Tokens.values[static_cast<std::size_t>(k)]; }
 
 void PaintPixel(std::int64_t x, std::int64_t y) {
@@ -80,23 +101,34 @@ void FillBackground() {
   }
 }
 
+// True when the text is the upper-case word in any letter case.
+bool IsWord(const std::string& text, const char* word) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (word[i] == '\0' || c != word[i]) return false;
+  }
+  return word[i] == '\0';
+}
+
 // Acts on the command in the token table; bracket pixel commands only in the
 // "vps" dialect.
 void ActOnCommand(bool pixelCommands) {
-  std::string name = UpperText(st.Tokens.texts[1]);
-  if (name == "LENGTH") {
+  const std::string& name = st.Tokens.texts[1];
+  if (pixelCommands && IsWord(name, "P")) {
+    PaintPixel(Value(2), Value(3));
+  } else if (pixelCommands && IsWord(name, "C")) {
+    st.CurrentColor = ColorOf(Value(2), Value(3), Value(4));
+  } else if (IsWord(name, "LENGTH")) {
     if (Fits32(std::int64_t{st.OriginX} + Value(2))) st.Settings[1] = Value(2);
-  } else if (name == "WIDTH") {
+  } else if (IsWord(name, "WIDTH")) {
     if (Fits32(std::int64_t{st.OriginY} + Value(2))) {
       st.Settings[2] = Value(2);
       FillBackground();
     }
-  } else if (name == "BK") {
+  } else if (IsWord(name, "BK")) {
     st.Settings[3] = static_cast<std::int32_t>(ColorOf(Value(2), Value(3), Value(4)));
-  } else if (pixelCommands && name == "C") {
-    st.CurrentColor = ColorOf(Value(2), Value(3), Value(4));
-  } else if (pixelCommands && name == "P") {
-    PaintPixel(Value(2), Value(3));
   }
 }
 
@@ -243,42 +275,24 @@ std::string CurrentDirectory() {
 
 }  // namespace
 
-void SplitCommandInto(const std::string& text, TokenTable& table) {
-  for (std::size_t k = 1; k <= TOKEN_COUNT; ++k) {
-    table.texts[k].clear();
-    table.values[k] = 0;
-  }
-  std::size_t k = 1;
-  for (char c : text) {
-    if (c == '(' || c == ',' || c == '.' || c == ')') {
-      if (++k > TOKEN_COUNT) break;
-    } else {
-      table.texts[k].push_back(c);
-    }
-  }
-  for (std::size_t i = 1; i <= TOKEN_COUNT; ++i) table.values[i] = NumberOf(table.texts[i]);
-}
+void SplitCommandInto(const std::string& text, TokenTable& table) { SplitSpan(text.data(), text.size(), table); }
 
 void SplitCommand(const std::string& text) { SplitCommandInto(text, st.Tokens); }
 
 void ReadVpsText() {
   bool done = false;
   while (!done) {
-    command.clear();
-    for (;;) {
-      int c = file.Next();
-      if (c == kEnd || c == '}') {
-        done = true;
-        break;
-      }
-      if (c == ']') break;
-      if (c == '[') {
-        command.clear();
-      } else {
-        AppendToCommand(c);
-      }
+    // The command is what follows the last "[" before "]" or "}".
+    const unsigned char* start = file.at;
+    const unsigned char* p = file.at;
+    while (p < file.end && *p != ']' && *p != '}') {
+      if (*p == '[') start = p + 1;
+      ++p;
     }
-    SplitCommand(command);
+    done = p == file.end || *p == '}';
+    file.at = p < file.end ? p + 1 : p;
+    SplitSpan(reinterpret_cast<const char*>(start),
+              std::min<std::size_t>(static_cast<std::size_t>(p - start), VPS_COMMAND_LIMIT), st.Tokens);
     ActOnCommand(true);
     if (file.AtEnd()) done = true;
   }
