@@ -15,6 +15,8 @@ packages=(
   # and input for the window tests; Google Benchmark
   pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libpng-dev xvfb xauth xdotool x11-apps libbenchmark-dev
+  # the X clipboard from outside the window, for the clipboard's window test
+  xclip
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time

@@ -5,17 +5,11 @@
 #include <cstring>
 
 #include "graphics.h"
+#include "words.h"
 
 namespace {
 
 WindowState& ws = windowState;
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // Makes a pen of the current width in the colour, draws with it selected,
 // then puts the previous pen back and deletes the new one.
@@ -29,7 +23,7 @@ void WithPen(COLORREF colour, Draw draw) {
 }
 
 BYTE CharsetOf(const std::string& word) {
-  std::string upper = Upper(word);
+  std::string upper = UpperWord(word);
   if (upper == "GREEK") return GREEK_CHARSET;
   if (upper == "ARABIC") return ARABIC_CHARSET;
   if (upper == "RUSSIAN") return RUSSIAN_CHARSET;
@@ -89,7 +83,7 @@ COLORREF ReadBackColor() {
 }
 
 void SetTextBackground(const std::string& word) {
-  std::string upper = Upper(word);
+  std::string upper = UpperWord(word);
   if (upper == "OPAQUE") SetBkMode(ws.drawingDC, OPAQUE);
   if (upper == "TRANSPARENT") SetBkMode(ws.drawingDC, TRANSPARENT);
 }
@@ -213,7 +207,7 @@ const char* AsCString(const std::string& text) { return text.c_str(); }
 
 void SelectFont(const std::string& face, const std::string& charsetWord, std::int32_t height, std::int32_t weight,
                 std::int32_t italic, std::int32_t angle) {
-  std::string faceName = Upper(face) == "ARIAL" ? "ARIAL" : face;
+  std::string faceName = UpperWord(face) == "ARIAL" ? "ARIAL" : face;
   std::memset(ws.logicalFont.lfFaceName, 0, LF_FACESIZE);
   std::strncpy(ws.logicalFont.lfFaceName, faceName.c_str(), LF_FACESIZE - 1);
   ws.logicalFont.lfCharSet = CharsetOf(charsetWord);

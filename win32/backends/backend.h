@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace win32::backend {
 
@@ -61,6 +62,11 @@ struct Backend {
   void (*setCursor)(const CursorImage* cursor);
   // Shows a box and answers IDOK, IDCANCEL, ... as MessageBoxA does.
   int (*messageBox)(const char* text, const char* caption, unsigned type);
+
+  // The desktop's clipboard text, UTF-8: setting it (false when it cannot
+  // be set) and reading it (false when the clipboard holds no text).
+  bool (*setClipboardText)(const char* utf8);
+  bool (*clipboardText)(std::string* utf8);
 };
 
 extern const Backend headless;

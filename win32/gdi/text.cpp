@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../kernel/codepage.h"
 #include "gdi.h"
 
 namespace win32::gdi {
@@ -56,51 +56,23 @@ FT_Library Library() {
   return library;
 }
 
-const char* CodePageName(BYTE charset) {
+UINT CodePageNumber(BYTE charset) {
   switch (charset) {
-    case GREEK_CHARSET: return "CP1253";
-    case RUSSIAN_CHARSET: return "CP1251";
-    case ARABIC_CHARSET: return "CP1256";
-    case TURKISH_CHARSET: return "CP1254";
-    case HEBREW_CHARSET: return "CP1255";
-    case BALTIC_CHARSET: return "CP1257";
-    case EASTEUROPE_CHARSET: return "CP1250";
-    case OEM_CHARSET: return "CP437";
-    default: return "CP1252";  // ANSI, DEFAULT, SYMBOL and the rest
+    case GREEK_CHARSET: return 1253;
+    case RUSSIAN_CHARSET: return 1251;
+    case ARABIC_CHARSET: return 1256;
+    case TURKISH_CHARSET: return 1254;
+    case HEBREW_CHARSET: return 1255;
+    case BALTIC_CHARSET: return 1257;
+    case EASTEUROPE_CHARSET: return 1250;
+    case OEM_CHARSET: return 437;
+    default: return 1252;  // ANSI, DEFAULT, SYMBOL and the rest
   }
 }
 
-using CodePage = std::array<char32_t, 256>;
+using CodePage = win32::CodePageCharacters;
 
-// The 256 characters of a code page, through iconv; a byte that the code
-// page leaves undefined stands for itself.
-CodePage MakeCodePage(const char* name) {
-  CodePage table;
-  for (int b = 0; b < 256; ++b) table[b] = static_cast<char32_t>(b);
-  iconv_t cd = iconv_open("UTF-32LE", name);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  for (int b = 128; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[4] = {};
-    char* inPtr = &in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    std::size_t inLeft = 1, outLeft = 4;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0) {
-      table[b] = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
-    }
-  }
-  iconv_close(cd);
-  return table;
-}
-
-const CodePage& CodePageOf(BYTE charset) {
-  static std::map<std::string, CodePage> pages;
-  const char* name = CodePageName(charset);
-  auto found = pages.find(name);
-  if (found == pages.end()) found = pages.emplace(name, MakeCodePage(name)).first;
-  return found->second;
-}
+const CodePage& CodePageOf(BYTE charset) { return win32::CharactersOf(CodePageNumber(charset)); }
 
 std::string Upper(const char* text) {
   std::string s(text);

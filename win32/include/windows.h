@@ -11,3 +11,6 @@
 #include "win32/msgbox.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "win32/clipboard.h"
+#include "win32/sysinfo.h"
+#include "win32/shell.h"

@@ -23,7 +23,7 @@ DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno();
 
 // Kernel objects behind HANDLE values.
-enum class ObjectKind { File, Find, Process, Thread };
+enum class ObjectKind { File, Find, Process, Thread, Token };
 
 // A started program, shared by its process and thread handles.
 struct ChildProcess {
@@ -40,6 +40,7 @@ struct KernelObject {
   std::size_t nextFound = 0;
   DWORD listingError = ERROR_NO_MORE_FILES;      // Find: what ends the listing
   std::shared_ptr<ChildProcess> child;           // Process, Thread
+  DWORD access = 0;                              // Token: the rights it was opened with
 };
 
 HANDLE NewHandle(KernelObject* object);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -40,9 +41,33 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// The descriptor behind a standard handle of STARTUPINFO: a file's, or -1 for
+// none (a null handle).
+int DescriptorOf(HANDLE handle) {
+  KernelObject* object = win32::LiveObject(handle);
+  return object != nullptr && object->kind == ObjectKind::File ? object->fd : -1;
+}
+
+// What the child's standard streams and other descriptors become.
+void ArrangeDescriptors(posix_spawn_file_actions_t* actions, const STARTUPINFOA* startup, bool inheritHandles) {
+  if (startup != nullptr && (startup->dwFlags & STARTF_USESTDHANDLES) != 0) {
+    const HANDLE handles[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
+    for (int stream = 0; stream < 3; ++stream) {
+      int fd = DescriptorOf(handles[stream]);
+      if (fd >= 0) {
+        posix_spawn_file_actions_adddup2(actions, fd, stream);
+      } else {
+        posix_spawn_file_actions_addopen(actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY, 0);
+      }
+    }
+  }
+  if (!inheritHandles) posix_spawn_file_actions_addclosefrom_np(actions, 3);
+}
+
 // Starts the program; returns 0 or the errno of the failure.
 int Spawn(const char* applicationName, const char* commandLine, const char* environment,
-          const char* currentDirectory, pid_t* pid) {
+          const char* currentDirectory, pid_t* pid, const STARTUPINFOA* startup = nullptr,
+          bool inheritHandles = true) {
   std::vector<std::string> arguments = win32::SplitCommandLine(commandLine ? commandLine : "");
   std::string program = applicationName ? applicationName : arguments.empty() ? "" : arguments[0];
   if (program.empty()) return ENOENT;
@@ -67,6 +92,7 @@ int Spawn(const char* applicationName, const char* commandLine, const char* envi
     directory = win32::HostPath(currentDirectory);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   }
+  ArrangeDescriptors(&actions, startup, inheritHandles);
   // The child shares standard output: what the parent printed comes first.
   std::fflush(nullptr);
   int error = search ? posix_spawnp(pid, program.c_str(), &actions, nullptr, argv.data(), envp)
@@ -122,12 +148,12 @@ ChildProcess* ChildOf(HANDLE handle) {
 }  // namespace
 
 BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
-                           LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID environment,
-                           LPCSTR currentDirectory, LPSTARTUPINFOA,
+                           LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD, LPVOID environment,
+                           LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                            LPPROCESS_INFORMATION processInformation) {
   pid_t pid = -1;
   int error = Spawn(applicationName, commandLine, static_cast<const char*>(environment),
-                    currentDirectory, &pid);
+                    currentDirectory, &pid, startupInfo, inheritHandles != FALSE);
   if (error != 0) {
     SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : win32::ErrorFromErrno(error));
     return FALSE;

@@ -91,6 +91,10 @@ int PresentDueIn();
 // Sets the toggle state of a key now (Caps Lock of a test's keyboard).
 void SetToggled(int virtualKey, bool on);
 
+// Closes and empties the clipboard of the process, without telling the
+// desktop (for tests).
+void ResetClipboard();
+
 const Cursor* CursorOf(HCURSOR handle);
 // Reads a .cur file; null when it is not one.
 std::unique_ptr<Cursor> ReadCursorFile(const std::string& hostPath);

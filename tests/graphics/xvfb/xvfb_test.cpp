@@ -1,7 +1,9 @@
 // The SDL backend under a real X server: a private Xvfb shows the test scene
 // pixel for pixel as the headless backend draws it, and real pointer and key
-// events (xdotool) arrive as the right WM_* messages. Without a display the
-// program ends with the window creation message instead of hanging.
+// events (xdotool) arrive as the right WM_* messages; Greek typed through
+// real keys reaches other programs through the X clipboard (xclip), and
+// their text comes back. Without a display the program ends with the window
+// creation message instead of hanging.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +21,10 @@
 #include "graphics.h"
 #include "scene.h"
 #include "testapi.h"
+
+// After the layer's headers: X defines names such as CursorShape as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -249,6 +255,55 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 116\nWM_KEYUP 116\n")) << program.seen;
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 37\n")) << program.seen;
   EXPECT_TRUE(WaitFor(program, "WM_KEYDOWN 186\n")) << program.seen;
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
+// The X server's keyboard layout as XKB names it on the root window.
+void SetXkbLayout(const std::string& display, const std::string& layout) {
+  Display* x = XOpenDisplay(display.c_str());
+  ASSERT_NE(x, nullptr);
+  const std::string names = std::string("evdev") + '\0' + "pc105" + '\0' + layout + '\0' + '\0' + '\0';
+  XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_XKB_RULES_NAMES", False), XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(names.data()),
+                  static_cast<int>(names.size()));
+  XCloseDisplay(x);
+}
+
+TEST_F(XvfbTest, GreekTypedWithTheLayoutSwitchedGoesThroughTheClipboard) {
+  std::vector<std::string> env = Env();
+  env.push_back("VORELPACK_CODEPAGE=1253");
+  Child program = Start({KEYS_WINDOW_PROGRAM}, env, 1);
+  ASSERT_GT(program.pid, 0);
+  ASSERT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+
+  // The layout is the X server's own.
+  Xdotool({"key", "F3"});
+  EXPECT_TRUE(WaitFor(program, "LAYOUT english\n")) << program.seen;
+  SetXkbLayout(display, "gr");
+  Xdotool({"key", "F3"});
+  EXPECT_TRUE(WaitFor(program, "LAYOUT greek\n")) << program.seen;
+
+  // English letters typed in the Greek layout (F1) are Greek: κ α λ η μ ε ρ α
+  // in code page 1253, and UTF-8 on the clipboard for other programs.
+  Xdotool({"key", "F6", "F1", "k", "a", "l", "j", "BackSpace", "h", "m", "e", "r", "a", "Return"});
+  EXPECT_TRUE(WaitFor(program, "COPIED EAE1EBE7ECE5F1E1\n")) << program.seen;
+  EXPECT_EQ(RunToEnd({"xclip", "-o", "-selection", "clipboard"}, Env()),
+            "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xB5\xCF\x81\xCE\xB1");
+
+  // And back: UTF-8 set by another program arrives in code page 1253.
+  char saved[] = "/tmp/vorelpack-clipboard-XXXXXX";
+  int fd = mkstemp(saved);
+  ASSERT_GE(fd, 0);
+  const std::string utf8 = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xAE!";  // Καλή!
+  ASSERT_EQ(write(fd, utf8.data(), utf8.size()), static_cast<ssize_t>(utf8.size()));
+  close(fd);
+  Child setter = Start({"xclip", "-i", "-selection", "clipboard", saved}, Env(), 2);
+  EXPECT_EQ(Finish(setter), 0) << "xclip could not take the clipboard (scripts/bootstrap.sh installs it)";
+  unlink(saved);
+  Xdotool({"key", "F4"});
+  EXPECT_TRUE(WaitFor(program, "PASTED CAE1EBDE21\n")) << program.seen;
+
   Xdotool({"key", "Escape"});
   EXPECT_EQ(Finish(program), 0) << program.seen;
 }

@@ -35,6 +35,8 @@ struct Headless {
   int presents = 0;
   headless::CursorShape cursor;
   void (*starved)() = nullptr;
+  bool clipboardHasText = false;
+  std::string clipboardText;  // UTF-8, as a desktop holds it
 };
 
 Headless& H() {
@@ -140,6 +142,13 @@ int AskBox(const char* text, const char* caption, unsigned type) {
   return answer;
 }
 
+bool SetClipboard(const char* utf8) {
+  headless::SetDesktopClipboard(utf8);
+  return true;
+}
+
+bool ReadClipboard(std::string* utf8) { return headless::DesktopClipboard(utf8); }
+
 }  // namespace
 
 namespace win32::backend {
@@ -147,6 +156,7 @@ const Backend headless = {
     "headless",   OpenDisplay,  GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
     SetTitleText, ShowOrHide,   PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
     ShowCursorImage, AskBox,
+    SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend
 
@@ -163,6 +173,7 @@ void Reset() {
   std::fill(std::begin(user.asyncKeys), std::end(user.asyncKeys), 0);
   user.pointer = {0, 0};
   user.cursor = nullptr;
+  win32::user::ResetClipboard();
   H() = Headless();
 }
 
@@ -212,6 +223,17 @@ std::string WindowTitle() { return H().title; }
 RECT WindowRect() { return H().rect; }
 int PresentCount() { return H().presents; }
 CursorShape CurrentCursor() { return H().cursor; }
+
+void SetDesktopClipboard(const std::string& utf8) {
+  H().clipboardHasText = !utf8.empty();
+  H().clipboardText = utf8;
+}
+
+bool DesktopClipboard(std::string* utf8) {
+  if (!H().clipboardHasText) return false;
+  *utf8 = H().clipboardText;
+  return true;
+}
 
 std::vector<std::uint32_t> WindowPixels(int* width, int* height) {
   const win32::user::Window* w = win32::user::Get().window.get();

@@ -65,6 +65,11 @@ struct CursorShape {
 };
 CursorShape CurrentCursor();
 
+// The desktop's clipboard text, UTF-8 (empty: no text), as another program
+// would set and read it.
+void SetDesktopClipboard(const std::string& utf8);
+bool DesktopClipboard(std::string* utf8);
+
 // PNG files of 0x00RRGGBB pixels.
 bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height);
 bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width, int* height);

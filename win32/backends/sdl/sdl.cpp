@@ -299,6 +299,17 @@ int AskBox(const char* text, const char* caption, unsigned type) {
   return pressed;
 }
 
+bool SetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }
+
+bool ReadClipboard(std::string* utf8) {
+  if (!SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  *utf8 = text;
+  SDL_free(text);
+  return true;
+}
+
 }  // namespace
 
 namespace win32::backend {
@@ -306,5 +317,6 @@ const Backend sdl = {
     "sdl",        OpenDisplay, GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
     SetTitleText, ShowOrHide,  PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
     ShowCursorImage, AskBox,
+    SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend

@@ -4,6 +4,14 @@
 #include "win32/types.h"
 
 #define STARTF_USESHOWWINDOW 0x00000001
+// With STARTF_USESTDHANDLES, a null standard handle means none: the child's
+// standard input, output or error is then the null device.
+#define STARTF_USESTDHANDLES 0x00000100
+
+// Creation flags. A new console has no meaning here; the child shares the
+// standard streams and inherits no other descriptor unless inheritHandles.
+#define CREATE_NEW_CONSOLE 0x00000010
+#define NORMAL_PRIORITY_CLASS 0x00000020
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
