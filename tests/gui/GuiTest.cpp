@@ -40,6 +40,7 @@ const std::vector<FixturePicture>& FixturePictures() {
       {"btnl1", 24, 24, RGB(0, 100, 100), false},      {"btnl2", 24, 24, RGB(0, 150, 150), false},
       {"btnl3", 24, 24, RGB(0, 200, 200), false},      {"chkl1", 18, 18, RGB(100, 100, 0), false},
       {"chkl2", 18, 18, RGB(150, 150, 0), false},      {"chkl3", 18, 18, RGB(200, 200, 0), false},
+      {"tw0", 14, 10, RGB(255, 200, 150), false},      {"tw1", 14, 10, RGB(150, 200, 255), false},
   };
   return pictures;
 }
@@ -97,11 +98,11 @@ void WriteFixtureSkin(const std::filesystem::path& skinFolder, const std::string
   }
 }
 
-void LoadLargePictures(const std::filesystem::path& skinFolder) {
+void LoadExtraPictures(const std::filesystem::path& skinFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(skinFolder);
   SetLoadOrigin(1, 1300);
-  for (const char* name : {"btnl1", "btnl2", "btnl3", "chkl1", "chkl2", "chkl3"}) {
+  for (const char* name : {"btnl1", "btnl2", "btnl3", "chkl1", "chkl2", "chkl3", "tw0", "tw1"}) {
     LoadVps(name);
     SetLoadOrigin(LoadOriginX() + 30, 1300);
   }

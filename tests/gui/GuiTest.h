@@ -39,8 +39,9 @@ std::string PlainVps(int length, int width, COLORREF colour);
 void WriteFixtureSkin(const std::filesystem::path& skinFolder, const std::string& colours = "",
                       const std::string& metrics = "");
 COLORREF FixtureColour(const std::string& picture);
-// Loads the large buttons and check boxes of the skin, as a program that
-// creates such objects does.
-void LoadLargePictures(const std::filesystem::path& skinFolder);
+// Loads the large buttons and check boxes of the skin and the two pictures
+// "tw0" and "tw1" of a two-picture button, as a program that creates such
+// objects does.
+void LoadExtraPictures(const std::filesystem::path& skinFolder);
 
 }  // namespace guitest
