@@ -112,7 +112,12 @@ constexpr int kTransWidth = 24;      // uptransection: the active colour fades o
 constexpr int kButtonFillWidth = 4;  // upmiddle2: behind the three buttons
 constexpr int kRightWidth = 10;      // upright
 constexpr int kEdge = 4;             // side and bottom border thickness
-constexpr int kEdgeTile = 4;         // middleleft, middleright height
+// The left edge is tiled from the title down past the bottom-left corner's
+// top; three rows a step reach the corner whatever the height, and stop
+// above its rounding. The right edge steps by one row, so that the frame is
+// exactly as high as asked.
+constexpr int kLeftTile = 4;   // middleleft height
+constexpr int kRightTile = 2;  // middleright height
 constexpr int kCorner = 8;           // downleft, downright
 constexpr int kTopRadius = 7;
 constexpr int kBottomRadius = 4;
@@ -331,11 +336,11 @@ void AddWindowPieces(SkinWriter& w) {
   styled("upmiddle", "up2middle", "title bar fill behind the title, tiled", kFillX, 0, kFillWidth, kTitleHeight);
   styled("uptransection", "up2transection", "title bar between title and buttons", kTransX, 0, kTransWidth,
          kTitleHeight);
-  styled("middleleft", "middle2left", "left border, tiled", 0, kTitleHeight + 1, kEdge, kEdgeTile);
+  styled("middleleft", "middle2left", "left border, tiled", 0, kTitleHeight + 1, kEdge, kLeftTile);
   styled("downleft", "down2left", "bottom-left corner", 0, bottom, kCorner, kCorner);
   shared("upmiddle2", "title bar fill behind the buttons, tiled", kButtonFillX, 0, kButtonFillWidth, kTitleHeight);
   shared("upright", "title bar, rounded right corner", kRightX, 0, kRightWidth, kTitleHeight);
-  shared("middleright", "right border, tiled", side, kTitleHeight + 1, kEdge, kEdgeTile);
+  shared("middleright", "right border, tiled", side, kTitleHeight + 1, kEdge, kRightTile);
   shared("downmiddle", "bottom border, tiled", kCorner, strip, 2, kEdge);
   shared("downright", "bottom-right corner", kModelWidth - kCorner, bottom, kCorner, kCorner);
   w.add("Window/btnminimize", "title bar minimize button", MinimizeButton(), OnTitleBar(t, 17));
