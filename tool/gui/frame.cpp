@@ -25,16 +25,6 @@ constexpr FrameStyle kInactive{"up2left", "up2middle", "up2transection", "middle
 std::int64_t Width(const char* picture) { return ImageInfo(picture, "SIZEX"); }
 std::int64_t Height(const char* picture) { return ImageInfo(picture, "SIZEY"); }
 
-// The title as it fits the title area: cut by the number of "A"s it is too
-// wide, with ".." after it.
-std::string ShownTitle(const std::string& title, std::int64_t titleWidth) {
-  const std::int64_t width = TextWidth(title);
-  if (width <= titleWidth) return title;
-  std::int64_t k = Quotient(width - titleWidth, TextWidth("A"));
-  k = static_cast<std::int64_t>(title.size()) - k - 2;
-  return (k > 1 ? title.substr(0, static_cast<std::size_t>(k)) : "") + "..";
-}
-
 void DrawTitle(const std::string& shown, std::int64_t x, std::int64_t y) {
   const COLORREF previous = FontColor();
   SetFontColor(GuiColour(colour::WINDOW_TITLE));
@@ -51,6 +41,15 @@ void DrawTitleButtons(std::int64_t x, std::int64_t y) {
 }
 
 }  // namespace
+
+// Cut by the number of "A"s the title is too wide, with ".." after it.
+std::string ShownTitle(const std::string& title, std::int64_t titleWidth) {
+  const std::int64_t width = TextWidth(title);
+  if (width <= titleWidth) return title;
+  std::int64_t k = Quotient(width - titleWidth, TextWidth("A"));
+  k = static_cast<std::int64_t>(title.size()) - k - 2;
+  return (k > 1 ? title.substr(0, static_cast<std::size_t>(k)) : "") + "..";
+}
 
 void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) {

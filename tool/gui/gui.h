@@ -202,6 +202,8 @@ std::int32_t FocusNext();
 std::string FocusedName();
 void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height);
+// The title as the frame shows it in a title area of that width.
+std::string ShownTitle(const std::string& title, std::int64_t titleWidth);
 void DrawCommandButton(const std::string& value, const std::string& caption, std::int32_t x1, std::int32_t y1,
                        std::int32_t x2, std::int32_t y2);
 void DrawPictureButton(const std::string& size, const std::string& value, std::int32_t x, std::int32_t y);
