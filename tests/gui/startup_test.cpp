@@ -45,8 +45,14 @@ TEST_F(StartupTest, EnvironmentFileSetsSkinAndDelayUpToTheFirstOtherLine) {
       {"SCREENSAVER_TIME(2)\nSkin(dark)\n", "dark", 120000},
       {"unknown(1)\r\nskin(x)\r\n", "", 300000},
       {"skin(a)\r\nskin(b)\r\n", "b", 300000},
+      {"screensaver_time(35792)\r\nskin(a(b)\r\n", "a", INT32_MAX},  // too many minutes: the longest delay
   };
   fs::create_directory(folder.path() / "Resources");
+  // A long name is read whole, and a binary line ends the reading.
+  const std::string longName(5000, 'n');
+  testsupport::WriteFile("enviroment.nfo", "skin(" + longName + ")\r\n" + std::string("\0\xff((,,", 6) + "\r\nskin(x)");
+  FindResourcesFolder();
+  EXPECT_EQ(guiState.environmentSkin, longName);
   for (const auto& c : cases) {
     fs::remove("enviroment.nfo");
     if (c.file != nullptr) testsupport::WriteFile("enviroment.nfo", c.file);

@@ -43,7 +43,7 @@ void ReadEnvironment(std::string& firstCandidate) {
     ParseDescriptorLine(line);
     const std::string key = UpperWord(DescriptorText[1]);
     if (key == "SCREENSAVER_TIME") {
-      gs.screensaverDelay = static_cast<std::int32_t>(static_cast<std::uint32_t>(DescriptorNumber[2]) * 60000u);
+      gs.screensaverDelay = Clamp32(std::int64_t{DescriptorNumber[2]} * 60000);
     } else if (key == "SKIN") {
       gs.environmentSkin = DescriptorText[2];
     } else if (key == "ENVIROMENT_PATH") {
