@@ -28,7 +28,7 @@ std::int64_t Height(const char* picture) { return ImageInfo(picture, "SIZEY"); }
 void DrawTitle(const std::string& shown, std::int64_t x, std::int64_t y) {
   const COLORREF previous = FontColor();
   SetFontColor(GuiColour(colour::WINDOW_TITLE));
-  TextAt(Clamp32(x), Clamp32(y), shown);
+  TextAt(OnScreen(x), OnScreen(y), shown);
   SetFontColor(previous);
 }
 
@@ -68,8 +68,8 @@ void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std:
   const std::int64_t nD = Quotient(drawnW - Width(s.bottomLeft) - Width("downright"), f.bottomFillWidth);
 
   const COLORREF background = GuiColour(colour::WINDOW_BACKGROUND);
-  FillRectangle(Clamp32(X + Width(s.leftEdge) + 2), Clamp32(Y + Height(s.topLeft) + 1),
-                Clamp32(X + drawnW - f.rightEdgeWidth), Clamp32(Y + drawnH - f.bottomFillHeight), background,
+  FillRectangle(OnScreen(X + Width(s.leftEdge) + 2), OnScreen(Y + Height(s.topLeft) + 1),
+                OnScreen(X + drawnW - f.rightEdgeWidth), OnScreen(Y + drawnH - f.bottomFillHeight), background,
                 background);
   DrawPiece(s.topLeft, X, Y);
   std::int64_t cx = Width(s.topLeft);

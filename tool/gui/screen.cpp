@@ -8,6 +8,7 @@
 #include "keys.h"
 #include "services.h"
 #include "store.h"
+#include "tiles.h"
 #include "words.h"
 
 namespace {
@@ -99,8 +100,8 @@ void DrawFocusFrame() {
   if (!InTable(gs.focused)) return;
   const auto& n = Slot(gs.focused).numbers;
   const std::int64_t x1 = n[field::X1], y1 = n[field::Y1], x2 = n[field::X2], y2 = n[field::Y2];
-  DotsAcross(x1, x2, Clamp32(y1), Clamp32(y2 - 1), false);
-  DotsAcross(y1, y2, Clamp32(x1), Clamp32(x2 - 1), true);
+  DotsAcross(x1, x2, OnScreen(y1), OnScreen(y2 - 1), false);
+  DotsAcross(y1, y2, OnScreen(x1), OnScreen(x2 - 1), true);
 }
 
 std::int32_t FocusNext() {

@@ -21,18 +21,18 @@ const COLORREF kBarFill = RGB(255, 0, 0);
 const COLORREF kIconLabelBackground = RGB(208, 219, 241);
 
 void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, COLORREF colour) {
-  DrawLine(Clamp32(x1), Clamp32(y1), Clamp32(x2), Clamp32(y2), colour);
+  DrawLine(OnScreen(x1), OnScreen(y1), OnScreen(x2), OnScreen(y2), colour);
 }
 
 void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, COLORREF frame, COLORREF fill) {
-  FillRectangle(Clamp32(x1), Clamp32(y1), Clamp32(x2), Clamp32(y2), frame, fill);
+  FillRectangle(OnScreen(x1), OnScreen(y1), OnScreen(x2), OnScreen(y2), frame, fill);
 }
 
 void Frame(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, COLORREF colour) {
-  DrawRectangle(Clamp32(x1), Clamp32(y1), Clamp32(x2), Clamp32(y2), colour);
+  DrawRectangle(OnScreen(x1), OnScreen(y1), OnScreen(x2), OnScreen(y2), colour);
 }
 
-void Text(std::int64_t x, std::int64_t y, const std::string& text) { TextAt(Clamp32(x), Clamp32(y), text); }
+void Text(std::int64_t x, std::int64_t y, const std::string& text) { TextAt(OnScreen(x), OnScreen(y), text); }
 
 void RaisedEdges(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
   Line(x, y, x + w, y, kWhite);
@@ -128,17 +128,17 @@ void DrawCommandButton(const std::string& value, const std::string& caption, std
 
 void DrawPictureButton(const std::string& size, const std::string& value, std::int32_t x, std::int32_t y) {
   const std::string picture = PictureOf("btn", size, value, "button");
-  FillImageArea(picture, x, y, kBlack);
-  DrawImage(picture, x, y);
+  FillImageArea(picture, OnScreen(x), OnScreen(y), kBlack);
+  DrawPiece(picture, x, y);
 }
 
 void DrawCheckBox(const std::string& size, const std::string& value, std::int32_t x, std::int32_t y) {
-  DrawImage(PictureOf("chk", size, value, "check-button"), x, y);
+  DrawPiece(PictureOf("chk", size, value, "check-button"), x, y);
 }
 
 void DrawTwoPictureButton(const std::string& value, const std::string& base, std::int32_t x, std::int32_t y) {
-  if (value == "4" || value == "3" || value == "2") DrawImageBuffered(base + "1", x, y);
-  if (value == "1") DrawImageBuffered(base + "0", x, y);
+  if (value == "4" || value == "3" || value == "2") DrawImageBuffered(base + "1", OnScreen(x), OnScreen(y));
+  if (value == "1") DrawImageBuffered(base + "0", OnScreen(x), OnScreen(y));
 }
 
 void DrawTextBox(const std::string& text, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t) {
@@ -167,7 +167,7 @@ void DrawPasswordBox(const std::string& text, std::int32_t x1, std::int32_t y1, 
 void DrawLabelText(const std::string& text, std::int32_t x, std::int32_t y) {
   const COLORREF previous = FontColor();
   SetFontColor(GuiColour(colour::LABEL));
-  TextAt(x, y, text);
+  Text(x, y, text);
   SetFontColor(previous);
 }
 
