@@ -47,6 +47,12 @@ const std::vector<FixturePicture>& FixturePictures() {
 
 }  // namespace
 
+void ForgetClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 void GuiTest::SetUp() {
   headless::Reset();
   ResetWindowState();
@@ -57,6 +63,7 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+  ForgetClipboard();
   ResetGuiState();
   ResetImageStore();
   headless::Reset();

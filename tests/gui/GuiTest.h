@@ -31,6 +31,10 @@ class GuiTest : public testing::Test {
   testsupport::TempDir folder;
 };
 
+// The layer keeps the last clipboard text it handed out until the clipboard
+// changes; emptying it lets that memory go before the window is forgotten.
+void ForgetClipboard();
+
 // The text of a .vps picture of length × width pixels in one colour.
 std::string PlainVps(int length, int width, COLORREF colour);
 // Writes a skin: colours.dat and metrics.dat with the given lines, and every

@@ -168,6 +168,7 @@ TEST_F(InitGuiTest, ChoosesTheSkinAndFallsBackToSkin1) {
       {"", "green", "skin1", RGB(1, 1, 1), {fallback}},
   };
   for (const auto& c : cases) {
+    guitest::ForgetClipboard();
     headless::Reset();
     ResetWindowState();
     ResetImageStore();
