@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for the given number of seconds each.
-#   bash scripts/fuzz.sh SECONDS [archive|script|bzip2|vps|bmp|icon ...]
+#   bash scripts/fuzz.sh SECONDS [archive|script|bzip2|vps|bmp|icon|descriptor|deflash ...]
 # Inputs that make a target fail are copied to tests/fuzz/findings/<target>/;
 # the exit status is 1 when there are any.
 set -euo pipefail
@@ -9,7 +9,7 @@ top=$(pwd)
 seconds=${1:?usage: fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(archive script bzip2 vps bmp icon)
+[ ${#targets[@]} -gt 0 ] || targets=(archive script bzip2 vps bmp icon descriptor deflash)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVORELPACK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
@@ -27,7 +27,8 @@ for target in "${targets[@]}"; do
   leaks=1
   [ "$target" = script ] && leaks=0
   status=0
-  (cd "$work" && ASAN_OPTIONS=detect_leaks=$leaks "$top/build-fuzz/bin/fuzz_$target" corpus -artifact_prefix=artifacts/ \
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=$leaks LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" \
+      "$top/build-fuzz/bin/fuzz_$target" corpus -artifact_prefix=artifacts/ \
       -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 >"$log" 2>&1) || status=$?
   grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$log" | sed "s/^/  $target /" || true

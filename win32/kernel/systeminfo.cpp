@@ -2,6 +2,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "internal.h"
 
 namespace {
@@ -10,7 +12,16 @@ namespace {
 // screensaver is not the program's to change.
 BOOL screenSaverActive = TRUE;
 
+constexpr char kSystemDirectory[] = "C:\\Windows\\System32";
+
 }  // namespace
+
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  const UINT length = sizeof kSystemDirectory - 1;
+  if (buffer == nullptr || size <= length) return length + 1;
+  std::memcpy(buffer, kSystemDirectory, length + 1);
+  return length;
+}
 
 void WINAPI GetLocalTime(LPSYSTEMTIME time) {
   if (time == nullptr) return;

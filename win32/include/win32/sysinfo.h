@@ -19,6 +19,11 @@ typedef struct _SYSTEMTIME {
 
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 
+// "C:\Windows\System32", which the drive mapping places like any other
+// Windows-form path. Answers the length copied, or the size needed (with the
+// terminating zero) when the buffer is too small.
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
+
 // The terminal bell, when standard error is a terminal; returns after the
 // duration as Windows does. FALSE for a frequency outside 37 … 32767 Hz.
 BOOL WINAPI Beep(DWORD frequency, DWORD duration);

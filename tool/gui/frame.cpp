@@ -1,0 +1,92 @@
+// The skinned window frame: corner, edge and fill pictures laid as whole
+// tiles around the window, the title cut to its bar, and the three title-bar
+// buttons.
+#include "graphics.h"
+#include "gui.h"
+#include "store.h"
+#include "tiles.h"
+
+namespace {
+
+GuiState& gs = guiState;
+
+// The pieces whose look follows the window's state.
+struct FrameStyle {
+  const char* topLeft;
+  const char* topFill;
+  const char* transection;
+  const char* leftEdge;
+  const char* bottomLeft;
+};
+
+constexpr FrameStyle kActive{"upleft", "upmiddle", "uptransection", "middleleft", "downleft"};
+constexpr FrameStyle kInactive{"up2left", "up2middle", "up2transection", "middle2left", "down2left"};
+
+std::int64_t Width(const char* picture) { return ImageInfo(picture, "SIZEX"); }
+std::int64_t Height(const char* picture) { return ImageInfo(picture, "SIZEY"); }
+
+void DrawTitle(const std::string& shown, std::int64_t x, std::int64_t y) {
+  const COLORREF previous = FontColor();
+  SetFontColor(GuiColour(colour::WINDOW_TITLE));
+  TextAt(OnScreen(x), OnScreen(y), shown);
+  SetFontColor(previous);
+}
+
+void DrawTitleButtons(std::int64_t x, std::int64_t y) {
+  const std::int64_t barHeight = Height("upmiddle2");
+  for (const char* button : {"btnminimize", "btnmaximize", "btnexit"}) {
+    DrawPiece(button, x, y + Quotient(barHeight - Height(button), 2));
+    x += Width(button) + 2;
+  }
+}
+
+}  // namespace
+
+// Cut by the number of "A"s the title is too wide, with ".." after it.
+std::string ShownTitle(const std::string& title, std::int64_t titleWidth) {
+  const std::int64_t width = TextWidth(title);
+  if (width <= titleWidth) return title;
+  std::int64_t k = Quotient(width - titleWidth, TextWidth("A"));
+  k = static_cast<std::int64_t>(title.size()) - k - 2;
+  return (k > 1 ? title.substr(0, static_cast<std::size_t>(k)) : "") + "..";
+}
+
+void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) {
+  const FrameStyle& s = active ? kActive : kInactive;
+  const FrameMetrics& f = gs.frame;
+  const std::int64_t X = x, Y = y;
+  const std::int64_t nB = Quotient(std::int64_t{f.minimizeWidth} + f.maximizeWidth + f.exitWidth, f.titleFillWidth) + 3;
+  const std::int64_t titleW = width - Width(s.topLeft) - Width(s.transection) - f.topRightWidth - nB * f.titleFillWidth;
+  const std::int64_t innerH = std::int64_t{height} - f.topRightHeight - f.bottomRightHeight;
+  const std::int64_t nT = Quotient(titleW, Width(s.topFill));
+  const std::int64_t nR = Quotient(innerH, f.rightEdgeHeight);
+  const std::int64_t drawnW =
+      nT * Width(s.topFill) + Width(s.topLeft) + Width(s.transection) + nB * f.titleFillWidth + f.topRightWidth;
+  const std::int64_t drawnH = f.topRightHeight + nR * f.rightEdgeHeight + f.bottomRightHeight;
+  const std::int64_t nL = Quotient(innerH - Height(s.bottomLeft), Height(s.leftEdge)) + 3;
+  const std::int64_t nD = Quotient(drawnW - Width(s.bottomLeft) - Width("downright"), f.bottomFillWidth);
+
+  const COLORREF background = GuiColour(colour::WINDOW_BACKGROUND);
+  FillRectangle(OnScreen(X + Width(s.leftEdge) + 2), OnScreen(Y + Height(s.topLeft) + 1),
+                OnScreen(X + drawnW - f.rightEdgeWidth), OnScreen(Y + drawnH - f.bottomFillHeight), background,
+                background);
+  DrawPiece(s.topLeft, X, Y);
+  std::int64_t cx = Width(s.topLeft);
+  TileAcross(s.topFill, X + cx, Y, Width(s.topFill), nT);
+  cx += nT * Width(s.topFill);
+  DrawTitle(ShownTitle(title, titleW), X + Width(s.topLeft) + 1,
+            Y + Quotient(Height(s.topFill) - TextHeight("A"), 2));
+  DrawPiece(s.transection, X + cx, Y);
+  cx += Width(s.transection);
+  TileAcross("upmiddle2", X + cx, Y, f.titleFillWidth, nB);
+  cx += nB * f.titleFillWidth;
+  DrawPiece("upright", X + cx, Y);
+  cx += f.topRightWidth;
+  TileDown("middleright", X + cx - f.rightEdgeWidth, Y + f.topRightHeight, f.rightEdgeHeight, nR);
+  TileDown(s.leftEdge, X, Y + Height(s.topLeft), Height(s.leftEdge), nL);
+  DrawPiece(s.bottomLeft, X, Y + drawnH - Height(s.bottomLeft));
+  TileAcross("downmiddle", X + Width(s.bottomLeft), Y + drawnH - f.bottomFillHeight, f.bottomFillWidth, nD);
+  DrawPiece("downright", X + drawnW - Width("downright"), Y + drawnH - f.bottomRightHeight);
+  DrawTitleButtons(X + Width(s.topLeft) + nT * Width(s.topFill) + Width(s.transection) + 2, Y);
+}
