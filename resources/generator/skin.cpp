@@ -147,12 +147,12 @@ Paint TitlePaint(const Theme& t, bool active) {
   };
 }
 
-// A little parcel in the title's left corner: bright when active.
+// A little parcel in the title's left corner, lid over box: bright when active.
 void DrawMark(Picture& p, const Theme& t, bool active) {
-  double opacity = active ? 0.95 : 0.6;
-  Fill(p, RoundRect(9, 7, 21, 19, 3), Solid(Rgb(255, 255, 255)), opacity);
-  Fill(p, Rect(9, 11, 21, 12), Solid(active ? t.activeBottom : t.barBottom), 0.7);
-  Fill(p, Rect(14, 7, 16, 19), Solid(active ? t.activeTop : t.barTop), 0.55);
+  double opacity = active ? 0.95 : 0.62;
+  Fill(p, RoundRect(9, 7, 21, 11, 1.2), Solid(Rgb(255, 255, 255)), opacity);
+  Fill(p, RoundRect(10, 12, 20, 19, 1.2), Solid(Rgb(255, 255, 255)), opacity);
+  Fill(p, Rect(14, 12, 16, 15), Solid(active ? t.activeBottom : t.barBottom), 0.45);
 }
 
 Picture ModelWindow(const Theme& t, bool active) {
