@@ -169,17 +169,13 @@ Picture ModelWindow(const Theme& t, bool active) {
   return p;
 }
 
-// The colour of the shared title bar at a row of the title.
-Colour BarColour(const Theme& t, int row) {
-  static const int column = kButtonFillX + 1;
-  return ModelWindow(t, false).at(column, row).colour;
-}
-
-// A title-bar button drawn where the frame drawing centres it on the bar.
+// A title-bar button drawn where the frame drawing centres it on the bar,
+// over the bar's shared colour, which is the same in both styles.
 Backdrop OnTitleBar(const Theme& t, int pictureHeight) {
+  Picture bar = ModelWindow(t, false);
   int top = (kTitleHeight - pictureHeight) / 2;
   std::vector<Colour> rows;
-  for (int r = 0; r < kTitleHeight; ++r) rows.push_back(BarColour(t, r));
+  for (int r = 0; r < kTitleHeight; ++r) rows.push_back(bar.at(kButtonFillX + 1, r).colour);
   return OnPaint([=](double, double y) { return rows[static_cast<std::size_t>(std::min(top + int(y), kTitleHeight - 1))]; });
 }
 
