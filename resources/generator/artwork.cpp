@@ -46,7 +46,7 @@ struct Letter {
   double width;
 };
 
-constexpr double kStroke = 2.7;        // half the stroke width
+constexpr double kStroke = 2.7;  // half the stroke width
 constexpr double kXHeight = 21, kCapHeight = 30;
 
 // A ring of the x-height standing on the baseline at x.
@@ -55,18 +55,22 @@ Shape Bowl(double x, double base) {
   return Outline(Circle(x + kXHeight / 2, base - kXHeight / 2, r), kStroke);
 }
 
-Shape Stem(double x, double top, double base) { return Segment(x + kStroke, top + kStroke, x + kStroke, base - kStroke, kStroke); }
+Shape Stem(double x, double top, double base) {
+  return Segment(x + kStroke, top + kStroke, x + kStroke, base - kStroke, kStroke);
+}
 
 Letter LetterOf(char c, double x, double b) {
   double cx = x + kXHeight / 2, cy = b - kXHeight / 2, r = kXHeight / 2 - kStroke, top = b - kXHeight;
   switch (c) {
     case 'V':
       return {Union(Segment(x + kStroke, b - kCapHeight + kStroke, x + 11, b - kStroke, kStroke),
-                    Segment(x + 11, b - kStroke, x + 22 - kStroke, b - kCapHeight + kStroke, kStroke)), 22};
+                    Segment(x + 11, b - kStroke, x + 22 - kStroke, b - kCapHeight + kStroke, kStroke)),
+              22};
     case 'o':
       return {Bowl(x, b), kXHeight};
     case 'r': {
-      Shape arc = Intersect(Outline(Circle(x + kStroke + 9, top + kStroke + 9, 9), kStroke), Rect(x, top - 1, x + 14, top + 9));
+      Shape arc =
+          Intersect(Outline(Circle(x + kStroke + 9, top + kStroke + 9, 9), kStroke), Rect(x, top - 1, x + 14, top + 9));
       return {Union(Stem(x, top, b), arc), 14};
     }
     case 'e': {
@@ -84,10 +88,12 @@ Letter LetterOf(char c, double x, double b) {
     case 'a':
       return {Union(Bowl(x, b), Segment(cx + r, top + kStroke, cx + r, b - kStroke, kStroke)), kXHeight};
     case 'c':
-      return {Subtract(Bowl(x, b), Polygon({{cx, cy}, {cx + r + 4, cy - r * 0.75}, {cx + r + 4, cy + r * 0.75}})), kXHeight - 2};
+      return {Subtract(Bowl(x, b), Polygon({{cx, cy}, {cx + r + 4, cy - r * 0.75}, {cx + r + 4, cy + r * 0.75}})),
+              kXHeight - 2};
     case 'k':
       return {Union(Stem(x, b - kCapHeight, b), Union(Segment(x + kStroke, b - 7, x + 15, top + kStroke, kStroke),
-                                                      Segment(x + 7, b - 11, x + 15, b - kStroke, kStroke))), 17};
+                                                      Segment(x + 7, b - 11, x + 15, b - kStroke, kStroke))),
+              17};
   }
   return {Rect(0, 0, 0, 0), 0};
 }
@@ -139,7 +145,8 @@ Picture JobIcon(int size) {
   Fill(p, Grow(page, 0.04 * size > 1 ? 0.04 * size : 1), Solid(Rgb(120, 130, 150)));
   Fill(p, page, VerticalGradient(0, kWhite, size, Rgb(228, 233, 242)));
   Fill(p, Polygon({{u.x(0.6), u.y(0.06)}, {u.x(0.6), u.y(0.26)}, {u.x(0.8), u.y(0.26)}}), Solid(Rgb(200, 208, 222)));
-  for (double v : {0.36, 0.48, 0.6}) Fill(p, u.rect(0.27, v, v < 0.4 ? 0.55 : 0.69, v + 0.05, 0.02), Solid(Rgb(150, 160, 178)));
+  for (double v : {0.36, 0.48, 0.6})
+    Fill(p, u.rect(0.27, v, v < 0.4 ? 0.55 : 0.69, v + 0.05, 0.02), Solid(Rgb(150, 160, 178)));
   Fill(p, Circle(u.x(0.72), u.y(0.74), 0.21 * size), VerticalGradient(u.y(0.53), kBlue, u.y(0.95), kViolet));
   Fill(p, Polygon({{u.x(0.66), u.y(0.64)}, {u.x(0.82), u.y(0.74)}, {u.x(0.66), u.y(0.84)}}), Solid(kWhite));
   return p;
