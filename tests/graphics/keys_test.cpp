@@ -100,12 +100,15 @@ TEST_F(KeysTest, OnlyTheGreekLayoutNameChangesLetters) {
 }
 
 TEST_F(KeysTest, CapitalLockHeldDownIsNotCapitalLockOn) {
-  headless::SetCapsLock(true);
-  headless::KeyDown(VK_CAPITAL);  // flips it off, and holds the key
-  headless::SetCapsLock(true);
+  headless::SetCapsLock(false);
+  headless::KeyDown(VK_CAPITAL);  // turns it on, and holds the key
   PumpMessages(1);
-  ASSERT_NE(GetKeyState(VK_CAPITAL), 1);
+  ASSERT_EQ(static_cast<unsigned short>(GetKeyState(VK_CAPITAL)), 0x8001u);
   EXPECT_EQ(KeyName(65), "a");
+  headless::KeyUp(VK_CAPITAL);
+  PumpMessages(1);
+  ASSERT_EQ(GetKeyState(VK_CAPITAL), 1);
+  EXPECT_EQ(KeyName(65), "A");
 }
 
 TEST_F(KeysTest, SetKeyboardLayoutKnowsOnlyGreek) {

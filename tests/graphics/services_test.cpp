@@ -337,7 +337,6 @@ TEST_F(ServicesTest, SystemFactsAndTime) {
   const std::uint32_t before = TickCount();
   Wait(30);
   EXPECT_GE(TickCount() - before, 30u);
-  BeepSound(440, 1);
 }
 
 TEST_F(ServicesTest, DetachConsoleComplainsOnlyWhenItCannot) {

@@ -68,7 +68,10 @@ HANDLE ReadText() {
 
 namespace win32::user {
 
-void ResetClipboard() { C() = ClipboardState(); }
+void ResetClipboard() {
+  KeepText(nullptr);
+  C() = ClipboardState();
+}
 
 }  // namespace win32::user
 

@@ -91,8 +91,8 @@ int PresentDueIn();
 // Sets the toggle state of a key now (Caps Lock of a test's keyboard).
 void SetToggled(int virtualKey, bool on);
 
-// Closes and empties the clipboard of the process, without telling the
-// desktop (for tests).
+// Closes and empties the clipboard of the process, freeing the text it
+// owns, without telling the desktop (for tests).
 void ResetClipboard();
 
 const Cursor* CursorOf(HCURSOR handle);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "win32/types.h"
-#include "win32/wingdi.h"
 
 typedef HANDLE HGLOBAL;
 
