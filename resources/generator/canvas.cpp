@@ -53,9 +53,7 @@ Shape RoundRect(double x0, double y0, double x1, double y1, double radius) {
 
 Shape RoundRect2(double x0, double y0, double x1, double y1, double topRadius, double bottomRadius) {
   double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
-  return [=](double x, double y) {
-    return BoxDistance(x, y, cx, cy, hx, hy, y < cy ? topRadius : bottomRadius);
-  };
+  return [=](double x, double y) { return BoxDistance(x, y, cx, cy, hx, hy, y < cy ? topRadius : bottomRadius); };
 }
 
 Shape Circle(double cx, double cy, double radius) {
@@ -81,7 +79,7 @@ Shape Polygon(std::vector<std::pair<double, double>> corners) {
       double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
       double bx = wx - ex * t, by = wy - ey * t;
       best = std::min(best, bx * bx + by * by);
-      bool c1 = y >= viy, c2 = y < vjy, c3 = ex * wy > ey * wx;
+      bool c1 = y >= viy, c2 = y<vjy, c3 = ex * wy> ey * wx;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * std::sqrt(best);

@@ -52,8 +52,8 @@ Shape Polygon(std::vector<std::pair<double, double>> corners);
 Shape Union(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Subtract(Shape from, Shape cut);
-Shape Grow(Shape s, double by);                       // negative shrinks
-Shape Outline(Shape s, double halfWidth);             // a band along the edge
+Shape Grow(Shape s, double by);            // negative shrinks
+Shape Outline(Shape s, double halfWidth);  // a band along the edge
 Shape Shift(Shape s, double dx, double dy);
 
 // ---- Paints ----
@@ -84,9 +84,9 @@ constexpr Rgb8 kTransparent{123, 123, 0};
 
 // What lies behind a picture where it is partly covered.
 struct Backdrop {
-  bool known = false;       // false: an edge pixel shows when it is at least half covered
-  Paint colour;             // when known: the colour behind each pixel
-  bool opaque = false;      // when known: clear pixels show the backdrop instead of the transparent colour
+  bool known = false;   // false: an edge pixel shows when it is at least half covered
+  Paint colour;         // when known: the colour behind each pixel
+  bool opaque = false;  // when known: clear pixels show the backdrop instead of the transparent colour
 };
 Backdrop UnknownBackdrop();
 Backdrop OnColour(Colour c, bool opaque = false);

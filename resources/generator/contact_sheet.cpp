@@ -5,6 +5,7 @@
 // then the cursors with their hot spots, the logo and the icons.
 //
 // contact_sheet <resources folder> <png file>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

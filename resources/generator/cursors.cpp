@@ -12,6 +12,7 @@ namespace {
 const Colour kInk = Rgb(30, 32, 38);
 const Colour kRim = Rgb(255, 255, 255);
 const Colour kAccent = Rgb(46, 110, 214);
+constexpr double kPi = 3.14159265358979323846;
 
 Picture Cursor(const Shape& shape) {
   Picture p = NewPicture(32, 32);
@@ -85,7 +86,7 @@ Picture Magnifier() {
 Picture Gear() {
   Shape gear = Circle(16, 16, 8.2);
   for (int k = 0; k < 8; ++k) {
-    double a = k * M_PI / 4;
+    double a = k * kPi / 4;
     gear = Union(gear, Segment(16 + 6 * std::cos(a), 16 + 6 * std::sin(a), 16 + 10.5 * std::cos(a),
                                16 + 10.5 * std::sin(a), 2.1));
   }

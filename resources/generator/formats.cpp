@@ -41,12 +41,24 @@ void Append(std::string& body, std::size_t& lineStart, const std::string& comman
 
 }  // namespace
 
+namespace {
+
+// The reader skips everything before the id header but "*", which starts
+// the header, and "}", which ends the file.
+std::string Comment(std::string text) {
+  for (char& c : text)
+    if (c == '*' || c == '}' || c == '{' || c == '\n') c = ' ';
+  return text;
+}
+
+}  // namespace
+
 std::string VpsFile(const std::string& description, int width, int height, const std::vector<Rgb8>& pixels) {
   std::vector<std::pair<Rgb8, int>> counts = ColourCounts(pixels);
   Rgb8 background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                       return a.second < b.second;
                     })->first;
-  std::string text = description + "\n*id=vps1*\n";
+  std::string text = Comment(description) + "\n*id=vps1*\n";
   text += "[LENGTH(" + Number(width) + ")][BK(" + ColourText(background) + ")][WIDTH(" + Number(height) + ")]&\n";
   for (const auto& [colour, count] : counts) {
     if (colour == background) continue;

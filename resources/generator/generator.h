@@ -10,7 +10,7 @@
 namespace skingen {
 
 struct OutputFile {
-  std::string path;   // relative, with '/'
+  std::string path;  // relative, with '/'
   std::string bytes;
 };
 using Outputs = std::vector<OutputFile>;

@@ -19,14 +19,14 @@ namespace {
 
 struct Theme {
   std::string folder;
-  std::string description;  // "light", "dark"
+  std::string description;                              // "light", "dark"
   std::vector<std::pair<std::string, Colour>> colours;  // colours.dat, in file order
-  Colour outline, frame, innerLine;                      // the window frame
-  Colour barTop, barBottom;                              // shared title bar
-  Colour activeTop, activeBottom;                        // the active window's title
+  Colour outline, frame, innerLine;                     // the window frame
+  Colour barTop, barBottom;                             // shared title bar
+  Colour activeTop, activeBottom;                       // the active window's title
   Colour accent, accentDark;
   Colour controlBorder, controlTop, controlBottom, controlText;
-  Colour keyBorder, keyTop, keyBottom, keyText;          // key caps, shown on black
+  Colour keyBorder, keyTop, keyBottom, keyText;  // key caps, shown on black
   Colour greekBadge;
 };
 
@@ -40,14 +40,22 @@ Theme LightTheme() {
   Theme t;
   t.folder = "skin1";
   t.description = "light";
-  t.colours = {{"Window_Background", Rgb(238, 241, 246)},  {"Window_Background_Inactive", Rgb(238, 241, 246)},
-               {"Window_Border", Rgb(148, 158, 176)},      {"Window_Title", Rgb(255, 255, 255)},
-               {"Menu_Active", Rgb(46, 110, 214)},         {"Textbox_Out", Rgb(150, 160, 180)},
-               {"Textbox_In", Rgb(255, 255, 255)},         {"Textbox_Text", Rgb(28, 32, 40)},
-               {"Textbox_Suggestion", Rgb(150, 156, 168)}, {"Comments", Rgb(40, 44, 52)},
-               {"Button", Rgb(222, 226, 234)},             {"Button_Text", Rgb(24, 28, 36)},
-               {"Button_Active_Text", Rgb(16, 78, 186)},   {"Button_Activated_Text", Rgb(176, 24, 36)},
-               {"ProgressBar", Rgb(46, 110, 214)},         {"Menu_Active_Text", Rgb(255, 255, 255)}};
+  t.colours = {{"Window_Background", Rgb(238, 241, 246)},
+               {"Window_Background_Inactive", Rgb(238, 241, 246)},
+               {"Window_Border", Rgb(148, 158, 176)},
+               {"Window_Title", Rgb(255, 255, 255)},
+               {"Menu_Active", Rgb(46, 110, 214)},
+               {"Textbox_Out", Rgb(150, 160, 180)},
+               {"Textbox_In", Rgb(255, 255, 255)},
+               {"Textbox_Text", Rgb(28, 32, 40)},
+               {"Textbox_Suggestion", Rgb(150, 156, 168)},
+               {"Comments", Rgb(40, 44, 52)},
+               {"Button", Rgb(222, 226, 234)},
+               {"Button_Text", Rgb(24, 28, 36)},
+               {"Button_Active_Text", Rgb(16, 78, 186)},
+               {"Button_Activated_Text", Rgb(176, 24, 36)},
+               {"ProgressBar", Rgb(46, 110, 214)},
+               {"Menu_Active_Text", Rgb(255, 255, 255)}};
   t.outline = Rgb(40, 56, 86);
   t.frame = Rgb(78, 104, 148);
   t.innerLine = Rgb(58, 80, 120);
@@ -73,14 +81,22 @@ Theme DarkTheme() {
   Theme t;
   t.folder = "dark";
   t.description = "dark";
-  t.colours = {{"Window_Background", Rgb(36, 39, 46)},     {"Window_Background_Inactive", Rgb(36, 39, 46)},
-               {"Window_Border", Rgb(84, 90, 104)},        {"Window_Title", Rgb(236, 239, 245)},
-               {"Menu_Active", Rgb(88, 130, 230)},         {"Textbox_Out", Rgb(92, 100, 118)},
-               {"Textbox_In", Rgb(24, 26, 31)},            {"Textbox_Text", Rgb(232, 235, 240)},
-               {"Textbox_Suggestion", Rgb(120, 128, 144)}, {"Comments", Rgb(210, 214, 222)},
-               {"Button", Rgb(70, 76, 88)},                {"Button_Text", Rgb(20, 22, 26)},
-               {"Button_Active_Text", Rgb(16, 60, 150)},   {"Button_Activated_Text", Rgb(160, 20, 30)},
-               {"ProgressBar", Rgb(88, 130, 230)},         {"Menu_Active_Text", Rgb(255, 255, 255)}};
+  t.colours = {{"Window_Background", Rgb(36, 39, 46)},
+               {"Window_Background_Inactive", Rgb(36, 39, 46)},
+               {"Window_Border", Rgb(84, 90, 104)},
+               {"Window_Title", Rgb(236, 239, 245)},
+               {"Menu_Active", Rgb(88, 130, 230)},
+               {"Textbox_Out", Rgb(92, 100, 118)},
+               {"Textbox_In", Rgb(24, 26, 31)},
+               {"Textbox_Text", Rgb(232, 235, 240)},
+               {"Textbox_Suggestion", Rgb(120, 128, 144)},
+               {"Comments", Rgb(210, 214, 222)},
+               {"Button", Rgb(70, 76, 88)},
+               {"Button_Text", Rgb(20, 22, 26)},
+               {"Button_Active_Text", Rgb(16, 60, 150)},
+               {"Button_Activated_Text", Rgb(160, 20, 30)},
+               {"ProgressBar", Rgb(88, 130, 230)},
+               {"Menu_Active_Text", Rgb(255, 255, 255)}};
   t.outline = Rgb(14, 16, 20);
   t.frame = Rgb(44, 48, 58);
   t.innerLine = Rgb(28, 31, 38);
@@ -118,7 +134,7 @@ constexpr int kEdge = 4;             // side and bottom border thickness
 // exactly as high as asked.
 constexpr int kLeftTile = 4;   // middleleft height
 constexpr int kRightTile = 2;  // middleright height
-constexpr int kCorner = 8;           // downleft, downright
+constexpr int kCorner = 8;     // downleft, downright
 constexpr int kTopRadius = 7;
 constexpr int kBottomRadius = 4;
 
@@ -147,12 +163,12 @@ Paint TitlePaint(const Theme& t, bool active) {
   };
 }
 
-// A little parcel in the title's left corner: bright when active.
+// A little parcel in the title's left corner, lid over box: bright when active.
 void DrawMark(Picture& p, const Theme& t, bool active) {
-  double opacity = active ? 0.95 : 0.6;
-  Fill(p, RoundRect(9, 7, 21, 19, 3), Solid(Rgb(255, 255, 255)), opacity);
-  Fill(p, Rect(9, 11, 21, 12), Solid(active ? t.activeBottom : t.barBottom), 0.7);
-  Fill(p, Rect(14, 7, 16, 19), Solid(active ? t.activeTop : t.barTop), 0.55);
+  double opacity = active ? 0.95 : 0.62;
+  Fill(p, RoundRect(9, 7, 21, 11, 1.2), Solid(Rgb(255, 255, 255)), opacity);
+  Fill(p, RoundRect(10, 12, 20, 19, 1.2), Solid(Rgb(255, 255, 255)), opacity);
+  Fill(p, Rect(14, 12, 16, 15), Solid(active ? t.activeBottom : t.barBottom), 0.45);
 }
 
 Picture ModelWindow(const Theme& t, bool active) {
@@ -169,18 +185,15 @@ Picture ModelWindow(const Theme& t, bool active) {
   return p;
 }
 
-// The colour of the shared title bar at a row of the title.
-Colour BarColour(const Theme& t, int row) {
-  static const int column = kButtonFillX + 1;
-  return ModelWindow(t, false).at(column, row).colour;
-}
-
-// A title-bar button drawn where the frame drawing centres it on the bar.
+// A title-bar button drawn where the frame drawing centres it on the bar,
+// over the bar's shared colour, which is the same in both styles.
 Backdrop OnTitleBar(const Theme& t, int pictureHeight) {
+  Picture bar = ModelWindow(t, false);
   int top = (kTitleHeight - pictureHeight) / 2;
   std::vector<Colour> rows;
-  for (int r = 0; r < kTitleHeight; ++r) rows.push_back(BarColour(t, r));
-  return OnPaint([=](double, double y) { return rows[static_cast<std::size_t>(std::min(top + int(y), kTitleHeight - 1))]; });
+  for (int r = 0; r < kTitleHeight; ++r) rows.push_back(bar.at(kButtonFillX + 1, r).colour);
+  return OnPaint(
+      [=](double, double y) { return rows[static_cast<std::size_t>(std::min(top + int(y), kTitleHeight - 1))]; });
 }
 
 Picture MinimizeButton() {
@@ -219,9 +232,11 @@ Picture CheckBox(const Theme& t, int s, int state) {
   Colour border = state == 1 ? t.controlBorder : t.accentDark;
   Fill(p, RoundRect(e, e, s - e, s - e, r), Solid(border));
   if (state == 3) {
-    Fill(p, RoundRect(e + 1, e + 1, s - e - 1, s - e - 1, r - 1), VerticalGradient(0, Lighter(t.accent, 0.15), s, t.accent));
+    Fill(p, RoundRect(e + 1, e + 1, s - e - 1, s - e - 1, r - 1),
+         VerticalGradient(0, Lighter(t.accent, 0.15), s, t.accent));
     double k = s / 16.0;
-    Shape tick = Union(Segment(4.3 * k, 8.3 * k, 6.8 * k, 10.8 * k, 1.05 * k), Segment(6.8 * k, 10.8 * k, 11.7 * k, 5.4 * k, 1.05 * k));
+    Shape tick = Union(Segment(4.3 * k, 8.3 * k, 6.8 * k, 10.8 * k, 1.05 * k),
+                       Segment(6.8 * k, 10.8 * k, 11.7 * k, 5.4 * k, 1.05 * k));
     Fill(p, tick, Solid(Rgb(255, 255, 255)));
   } else {
     Fill(p, RoundRect(e + 1, e + 1, s - e - 1, s - e - 1, r - 1), ControlFace(t, 0, s));
@@ -306,7 +321,8 @@ Picture PlusSign(const Theme& t) {
 std::string ColoursFile(const Theme& t) {
   std::string text;
   for (const auto& [key, c] : t.colours)
-    text += key + "(" + std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b)) + ")\n";
+    text +=
+        key + "(" + std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b)) + ")\n";
   return text;
 }
 
