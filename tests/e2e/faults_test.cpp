@@ -9,33 +9,21 @@
 
 #include <sys/wait.h>
 
+#include "PackerRun.h"
 #include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Contains;
+using e2e::PackerRun;
+using e2e::RunWithWriteLimit;
 using testsupport::ArchiveBytes;
 using testsupport::ReadFile;
 using testsupport::RecordBytes;
 using testsupport::TempDir;
 using testsupport::TreeOf;
 using testsupport::WriteFile;
-
-struct Outcome {
-  std::string out;
-  int status;
-};
-
-// Runs the packer with writes limited to limitKiB per file and the limit's
-// signal ignored, so that a write past it fails as a full disk would.
-Outcome RunLimited(int limitKiB, const std::string& arguments) {
-  std::string command = "bash -c 'ulimit -f " + std::to_string(limitKiB) + "; trap \"\" XFSZ; exec " +
-                        VORELPACK_BINARY + " " + arguments + "' > run.out 2>&1";
-  int status = std::system(command.c_str());
-  Outcome outcome{ReadFile("run.out"), WEXITSTATUS(status)};
-  fs::remove("run.out");
-  return outcome;
-}
 
 std::string RandomBytes(std::size_t count) {
   std::mt19937 random(42);
@@ -44,17 +32,13 @@ std::string RandomBytes(std::size_t count) {
   return bytes;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(Faults, PackingIntoAFileThatCannotGrowIsReportedAndLeavesNoArchive) {
   TempDir dir;
   WriteFile("src/big.bin", RandomBytes(300 * 1024));
   // A compressed file of an earlier run must not take the failed archive's place.
   WriteFile("x.vrp.bz2", "stale");
   WriteFile("job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n");
-  Outcome run = RunLimited(100, "job.vrjob");
+  PackerRun run = RunWithWriteLimit(100, "job.vrjob");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.out, "Error : Cannot write archive x.vrp : ")) << run.out;
   EXPECT_FALSE(fs::exists("x.vrp"));
@@ -68,7 +52,7 @@ TEST(Faults, CompressionThatCannotWriteKeepsTheArchive) {
   // its compressed form does not.
   WriteFile("src/r.bin", RandomBytes(150000));
   WriteFile("job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n");
-  Outcome run = RunLimited(147, "job.vrjob");
+  PackerRun run = RunWithWriteLimit(147, "job.vrjob");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.out, "Error : Cannot compress x.vrp : ")) << run.out;
   std::string archive = ReadFile("x.vrp");
@@ -80,12 +64,12 @@ TEST(Faults, DecompressionThatCannotWriteKeepsTheCompressedArchive) {
   TempDir dir;
   WriteFile("src/zeros.bin", std::string(400 * 1024, '\0'));
   WriteFile("job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n");
-  ASSERT_EQ(RunLimited(4096, "job.vrjob").status, 0);
+  ASSERT_EQ(RunWithWriteLimit(4096, "job.vrjob").status, 0);
   std::string compressed = ReadFile("x.vrp");
   ASSERT_EQ(compressed.substr(0, 3), "BZh");
   fs::create_directory("out");
   fs::current_path("out");
-  Outcome run = RunLimited(100, "../x.vrp");
+  PackerRun run = RunWithWriteLimit(100, "../x.vrp");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.out, "Error : Cannot decompress ../x.vrp : ")) << run.out;
   EXPECT_EQ(ReadFile("../x.vrp"), compressed);
@@ -99,7 +83,7 @@ TEST(Faults, AnEntryThatCannotBeWrittenIsDroppedAndTheNextOnesStillCome) {
                          RecordBytes("folder", "a folder stands here") +
                          RecordBytes("dir\\small.txt", "small") + RecordBytes("last.txt", "last"));
   fs::current_path("out");
-  Outcome run = RunLimited(100, "../x.vrp");
+  PackerRun run = RunWithWriteLimit(100, "../x.vrp");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.out, "\n Error : Cannot write big.bin : ")) << run.out;
   EXPECT_TRUE(Contains(run.out, "Cannot write folder")) << run.out;

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "PackerRun.h"
 #include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Contains;
 using testsupport::ArchiveBytes;
 using testsupport::Le32;
 using testsupport::ReadFile;
@@ -38,10 +40,6 @@ Outcome RunIn(const fs::path& folder, const std::string& argument) {
   Outcome run{ReadFile(output), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
   fs::remove(output);
   return run;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 // The stored names of an archive's records, in order.

@@ -3,45 +3,23 @@
 // as a full disk would; without its signal ignored, it kills the run there.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <csignal>
-
 #include <cstdlib>
 #include <filesystem>
 
+#include "PackerRun.h"
 #include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::PackerRun;
+using e2e::RunWithWriteLimit;
 using testsupport::ArchiveBytes;
 using testsupport::ReadFile;
 using testsupport::RecordBytes;
 using testsupport::TempDir;
 using testsupport::TreeOf;
 using testsupport::WriteFile;
-
-struct PackRun {
-  std::string out;
-  int status;
-  bool killed;
-};
-
-// Runs the packer on job.vrjob with writes limited to limitKiB per file (0:
-// no limit); a write past the limit fails, or kills the run when killAtLimit.
-PackRun RunPacker(int limitKiB, bool killAtLimit) {
-  std::string limit = limitKiB > 0 ? "ulimit -f " + std::to_string(limitKiB) + "; " : "";
-  std::string trap = killAtLimit ? "" : "trap \"\" XFSZ; ";
-  std::string command = "bash -c '" + limit + trap + "exec " + VORELPACK_BINARY +
-                        " job.vrjob' > run.out 2>&1";
-  int status = std::system(command.c_str());
-  // The shell between reports a run ended by a signal as status 128 + signal.
-  bool killed = WIFSIGNALED(status) || WEXITSTATUS(status) == 128 + SIGXFSZ;
-  PackRun run{ReadFile("run.out"), WEXITSTATUS(status), killed};
-  fs::remove("run.out");
-  return run;
-}
 
 // More than the file-size limit lets through.
 const std::string kBig(300 * 1024, 'z');
@@ -79,7 +57,7 @@ TEST(Repack, AFailedPackKeepsTheOldArchiveAndSaysWhatItSaidBefore) {
     SCOPED_TRACE(compressed ? "compressed" : "plain");
     TempDir dir;
     PrepareRepack(compressed);
-    PackRun run = RunPacker(100, false);
+    PackerRun run = RunWithWriteLimit(100, "job.vrjob");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("OVERWRITE , DELETING !!!!\nDeleted file x.vrp!!  \npacking 2 x.vrp\n"),
               std::string::npos)
@@ -94,14 +72,14 @@ TEST(Repack, AKilledPackKeepsTheOldArchiveAndTheNextRunClearsItsLeftovers) {
     SCOPED_TRACE(compressed ? "compressed" : "plain");
     TempDir dir;
     PrepareRepack(compressed);
-    PackRun killed = RunPacker(100, true);
+    PackerRun killed = RunWithWriteLimit(100, "job.vrjob", true);
     ASSERT_TRUE(killed.killed) << killed.out;
     EXPECT_TRUE(ReadFile("x.vrp") == kOldArchive);
     EXPECT_TRUE(fs::exists("x.vrp.vorelpack-part")) << "the killed run leaves its new archive";
 
     // The next run makes the same archive, plain this time.
     WriteJob(false);
-    PackRun next = RunPacker(0, false);
+    PackerRun next = RunWithWriteLimit(0, "job.vrjob");
     EXPECT_EQ(next.status, 0) << next.out;
     EXPECT_TRUE(OnlyArchiveIs(ArchiveBytes(1) + RecordBytes("src\\big.bin", kBig)))
         << NamesIn(".");
