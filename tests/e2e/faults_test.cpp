@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <random>
 
-#include <sys/wait.h>
-
 #include "PackerRun.h"
 #include "TempDir.h"
 
