@@ -134,11 +134,16 @@ void PrintRenaming(const std::string& from, const std::string& to) {
   Print("to " + Shown(to) + "\n");
 }
 
-void RenameAfterBzip2(const std::string& directory, const std::string& name,
+bool RenameAfterBzip2(const std::string& directory, const std::string& name,
                       const char* suffix) {
   std::string path = directory + name;
   PrintRenaming(path + suffix, path);
-  crt::rename((path + suffix).c_str(), path.c_str());
+  // One step, so that a run killed here leaves the archive or its
+  // decompressed copy under its name, never neither.
+  if (MoveFileExA((path + suffix).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  ReportFailure("Error : Cannot rename " + Shown(path + suffix) + " to " + Shown(path) + " : " +
+                LastErrorText() + "\n");
+  return false;
 }
 
 namespace {

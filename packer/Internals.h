@@ -141,8 +141,9 @@ void SetWorkerThreads(int32_t count);
 // Prints the two renaming lines of the compression steps.
 void PrintRenaming(const std::string& from, const std::string& to);
 // Prints the two renaming lines and moves directory + name + suffix (what
-// the compressor left) to directory + name; a failed rename is ignored.
-void RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);
+// the compressor left) over directory + name; false, after a failure line,
+// when it cannot.
+bool RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);
 
 // ---- The job interpreter ----
 void create_actions_from_script(const std::string& scriptName);

@@ -450,6 +450,7 @@ bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream) {
 int32_t piecesDecodedApart = 0;
 
 void Decompress(Conversion& job) {
+  piecesDecodedApart = 0;
   unsigned threads = WorkerThreads();
   OrderedWork<Piece> work(threads, DecodePiece);
   Input input(job);
@@ -652,13 +653,10 @@ void UnCompressAndUnpack(const std::string& directory, const std::string& name) 
   ConversionFailure failure;
   {
     ProgressLine progress("Decompressing", SizeForProgress(path));
-    piecesDecodedApart = 0;
     failure = ConvertBeside(path, ".out", Decompress);
   }
   if (failure.reason.empty()) {
-    DeleteFileA(path.c_str());
-    RenameAfterBzip2(directory, name, ".out");
-    unpackfiles(path);
+    if (RenameAfterBzip2(directory, name, ".out")) unpackfiles(path);
   } else if (failure.writing) {
     UnpackThroughTemporaryFile(path, failure.reason);
   } else {
@@ -669,7 +667,6 @@ void UnCompressAndUnpack(const std::string& directory, const std::string& name) 
 void UnCompress_File(const std::string& path) {
   Print("UnCompressing " + Shown(path) + "...\n");
   ProgressLine progress("Decompressing", SizeForProgress(path));
-  piecesDecodedApart = 0;
   Convert(path, ".out", Decompress, "decompress");
 }
 

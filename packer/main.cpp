@@ -79,13 +79,13 @@ int RunOption(int argc, char** argv) {
     return 0;
   }
   if (!IsOption(option, {"-list", "-test"})) {
-    Print(std::string("Unknown option ") + option + "\n");
+    Print("Unknown option " + Shown(option) + "\n");
     PrintUsage();
     return 2;
   }
   std::string archive = ArchiveAfterOption(argc, argv);
   if (archive.empty()) {
-    Print(std::string("The option ") + option + " needs an archive\n");
+    Print("The option " + Shown(option) + " needs an archive\n");
     PrintUsage();
     return 2;
   }

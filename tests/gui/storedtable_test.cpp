@@ -34,7 +34,9 @@ class StoredTableTest : public GuiTest {
       ASSERT_EQ(a.objects[i].texts, b.objects[i].texts) << i;
       ASSERT_EQ(a.objects[i].numbers, b.objects[i].numbers) << i;
     }
-    if (hitMapToo) EXPECT_EQ(a.hitMap, b.hitMap);
+    if (hitMapToo) {
+      EXPECT_EQ(a.hitMap, b.hitMap);
+    }
   }
 };
 

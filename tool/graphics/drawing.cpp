@@ -47,8 +47,11 @@ SIZE ExtentOf(const std::string& text) {
 
 }  // namespace
 
+// Components beyond 0..255 carry into the next one; the sum wraps in 32 bits
+// for the huge components a damaged file may give.
 COLORREF MakeColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return static_cast<COLORREF>(red + green * 256 + blue * 65536);
+  return static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
+         static_cast<std::uint32_t>(blue) * 65536u;
 }
 
 std::int32_t ColorRed(COLORREF colour) { return static_cast<std::int32_t>(colour & 0xFF); }

@@ -1,4 +1,5 @@
 // Time, the beep, the clipboard and the text helpers.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -34,7 +35,7 @@ HGLOBAL GlobalText(const std::string& text) {
 std::string TextOf(HANDLE memory) {
   const char* bytes = static_cast<const char*>(GlobalLock(memory));
   if (bytes == nullptr) return "";
-  std::string text(bytes, strnlen(bytes, GlobalSize(memory)));
+  std::string text(bytes, std::find(bytes, bytes + GlobalSize(memory), '\0'));
   GlobalUnlock(memory);
   return text;
 }

@@ -1,6 +1,7 @@
 // Skins: the colour table and the text box pen from the skin's two text
 // files, the 36 skin pictures packed in rows into the image store, and the
 // sizes of the window-frame pieces that every frame shares.
+#include "graphics.h"
 #include "gui.h"
 #include "store.h"
 #include "vps.h"
@@ -64,13 +65,6 @@ void ForEachDescriptor(const char* file, Apply apply) {
   }
 }
 
-// MakeColor's sum, wrapping instead of overflowing for the huge components
-// a damaged file may give.
-COLORREF FileColour(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
-         static_cast<std::uint32_t>(blue) * 65536u;
-}
-
 }  // namespace
 
 void ReadSkinColours() {
@@ -78,7 +72,7 @@ void ReadSkinColours() {
   ForEachDescriptor("colours.dat", [](const std::string& key) {
     for (std::size_t i = 0; i < kColourDefaults.size(); ++i) {
       if (key == kColourDefaults[i].key) {
-        gs.colours[i + 1] = FileColour(DescriptorNumber[2], DescriptorNumber[3], DescriptorNumber[4]);
+        gs.colours[i + 1] = MakeColor(DescriptorNumber[2], DescriptorNumber[3], DescriptorNumber[4]);
       }
     }
   });

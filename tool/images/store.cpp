@@ -1,5 +1,6 @@
 // The image store: administration, lookup, the statistics log and drawing.
 #include "store.h"
+#include "words.h"
 
 #include <algorithm>
 #include <limits>
@@ -139,13 +140,6 @@ void ResetImageStore() {
   st.Tokens = TokenTable();
 }
 
-std::string UpperText(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void InitImageStore() {
   st.CurX1 = st.CurY1 = st.CurX2 = st.CurY2 = 0;
   st.OriginX = st.OriginY = 0;
@@ -165,7 +159,7 @@ bool RefuseWhenDirectoryFull(const std::string& name) {
 
 void AddImageEntry(const std::string& name, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   if (RefuseWhenDirectoryFull(name)) return;
-  std::string upper = UpperText(name);
+  std::string upper = UpperWord(name);
   std::int32_t p = ++Count();
   // Entries after the new name move up one place; an older entry of the same
   // name stays in front of the new one.
@@ -189,7 +183,7 @@ void RegisterAtLoadOrigin(const std::string& name, std::int64_t width, std::int6
 }
 
 std::int32_t LocateImage(const std::string& name) {
-  std::string upper = UpperText(name);
+  std::string upper = UpperWord(name);
   std::int32_t found = upper == st.CacheName ? st.CacheIndex : 0;
   if (found == 0 && st.BisectionSearch) {
     std::int32_t lo = 1, hi = Count();
@@ -237,7 +231,7 @@ void DeleteImage(const std::string& name) {
 }
 
 std::int32_t SelectImage(const std::string& name) {
-  if (UpperText(name) == "ALL") {
+  if (UpperWord(name) == "ALL") {
     st.CurX1 = 1;
     st.CurY1 = 1;
     st.CurX2 = st.Settings[1];
@@ -257,7 +251,7 @@ std::int32_t SelectImage(const std::string& name) {
 
 std::int32_t ImageInfo(const std::string& name, const std::string& key) {
   SelectImage(name);
-  std::string k = UpperText(key);
+  std::string k = UpperWord(key);
   if (k == "NUMBER" || k == "MAXX" || k == "X2") return st.CurX2;
   if (k == "MAXY" || k == "Y2") return st.CurY2;
   if (k == "SIZEX") return SizeX();

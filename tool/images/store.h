@@ -65,9 +65,6 @@ extern ImageStore imageStore;
 // Puts the store back as it is at program start (for tests).
 void ResetImageStore();
 
-// ASCII upper case: names, keys and command words compare this way.
-std::string UpperText(std::string text);
-
 // True when (x, y) is a canvas position.
 inline bool InCanvas(std::int64_t x, std::int64_t y) {
   return x >= 1 && x <= STORE_COLUMNS && y >= 1 && y <= STORE_ROWS;

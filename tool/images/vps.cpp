@@ -34,13 +34,6 @@ std::string command;  // the command text being read, kept to reuse its room
 
 bool Fits32(std::int64_t value) { return value >= kMin32 && value <= kMax32; }
 
-// Components beyond 0..255 carry into the next one, as the colour
-// arithmetic does, in unsigned 32-bit arithmetic.
-COLORREF ColorOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return static_cast<std::uint32_t>(red) + static_cast<std::uint32_t>(green) * 256u +
-         static_cast<std::uint32_t>(blue) * 65536u;
-}
-
 // A signed decimal integer of 32 bits, or 0 for any other text.
 std::int32_t NumberOf(const std::string& text) {
   std::size_t i = 0;
@@ -119,7 +112,7 @@ void ActOnCommand(bool pixelCommands) {
   if (pixelCommands && IsWord(name, "P")) {
     PaintPixel(Value(2), Value(3));
   } else if (pixelCommands && IsWord(name, "C")) {
-    st.CurrentColor = ColorOf(Value(2), Value(3), Value(4));
+    st.CurrentColor = MakeColor(Value(2), Value(3), Value(4));
   } else if (IsWord(name, "LENGTH")) {
     if (Fits32(std::int64_t{st.OriginX} + Value(2))) st.Settings[1] = Value(2);
   } else if (IsWord(name, "WIDTH")) {
@@ -128,7 +121,7 @@ void ActOnCommand(bool pixelCommands) {
       FillBackground();
     }
   } else if (IsWord(name, "BK")) {
-    st.Settings[3] = static_cast<std::int32_t>(ColorOf(Value(2), Value(3), Value(4)));
+    st.Settings[3] = static_cast<std::int32_t>(MakeColor(Value(2), Value(3), Value(4)));
   }
 }
 
@@ -224,7 +217,7 @@ void ReadPacked(bool rawCoordinates) {
     pending = kNone;
     if (c == 'c') {
       ended = ReadNumbers(3, rawCoordinates, pending);
-      st.CurrentColor = ColorOf(Value(2), Value(3), Value(4));
+      st.CurrentColor = MakeColor(Value(2), Value(3), Value(4));
     } else if (c == 'p') {
       ended = ReadNumbers(2, rawCoordinates, pending);
       PaintPixel(Value(2), Value(3));

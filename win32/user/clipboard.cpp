@@ -70,6 +70,7 @@ namespace win32::user {
 
 void ResetClipboard() {
   KeepText(nullptr);
+  if (C().bitmap != nullptr) DeleteObject(C().bitmap);
   C() = ClipboardState();
 }
 
