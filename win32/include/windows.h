@@ -15,3 +15,4 @@
 #include "win32/clipboard.h"
 #include "win32/sysinfo.h"
 #include "win32/shell.h"
+#include "win32/registry.h"
