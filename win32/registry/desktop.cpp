@@ -227,8 +227,12 @@ std::string WithDefaultApplication(const std::string& list, const std::string& m
 // so that a linked file is changed where it lives.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::error_code error;
-  std::string target = std::filesystem::is_symlink(path, error) ? std::filesystem::canonical(path, error).string() : path;
-  if (error || !MakeFolders(FolderOf(target))) return false;
+  std::string target = path;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+    target = std::filesystem::canonical(path, error).string();
+    if (error) return false;
+  }
+  if (!MakeFolders(FolderOf(target))) return false;
   return ReplaceFile(target, bytes, target + ".tmp-" + std::to_string(getpid())) == ERROR_SUCCESS;
 }
 
