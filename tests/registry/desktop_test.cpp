@@ -190,4 +190,14 @@ TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLef
   EXPECT_FALSE(fs::exists(ConfigHome() / "mimeapps.list"));
 }
 
+TEST_F(DesktopTest, ADesktopThatCannotBeWrittenLeavesTheAssociationInTheStore) {
+  WriteFile(ConfigHome(), "a file where the configuration folder should be");
+  testing::internal::CaptureStderr();
+  WriteBoth(VORELPACK_BINARY);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(".vrp could not be registered with the desktop"), std::string::npos) << told;
+  EXPECT_EQ(registrytest::TextOf(".vrjob\\shell\\Execute Job\\command"), std::string("\"") + VORELPACK_BINARY + "\" %1");
+  EXPECT_EQ(ReadFile(ConfigHome()), "a file where the configuration folder should be");
+}
+
 }  // namespace

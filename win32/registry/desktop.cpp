@@ -291,12 +291,12 @@ void RegisterWithDesktop(const Store& store, const std::string& extension) {
   FileType type;
   if (!ReadFileType(store, extension, type)) return;
   if (HasControlCharacter(type.command)) {
-    std::fprintf(stderr, "VorelPack: %s is not registered with the desktop: its command holds a control character\n",
+    std::fprintf(stderr, "%s is not registered with the desktop: its command holds a control character\n",
                  extension.c_str());
     return;
   }
   if (!Register(type)) {
-    std::fprintf(stderr, "VorelPack: %s could not be registered with the desktop (its folders could not be written)\n",
+    std::fprintf(stderr, "%s could not be registered with the desktop: its folders could not be written\n",
                  extension.c_str());
   }
 }
