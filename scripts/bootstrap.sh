@@ -20,7 +20,9 @@ packages=(
   xclip
   # the freedesktop registration of the packer's file types: the MIME and
   # desktop-entry databases, and the tools the tests query and validate with
-  shared-mime-info desktop-file-utils xdg-utils
+  # (xdg-mime reads the user's MIME database through mimetype, of the Perl
+  # package)
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
