@@ -18,6 +18,9 @@ packages=(
   libpng-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils libbenchmark-dev
   # the X clipboard from outside the window, for the clipboard's window test
   xclip
+  # the tool's JPEG decoder, and the stock encoder and decoder that the tests
+  # make their JPEG files with and the benchmark compares against
+  libjpeg62-turbo-dev libjpeg-turbo-progs
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
