@@ -11,6 +11,8 @@ namespace {
 
 ImageStore& st = imageStore;
 
+constexpr double kPi = 3.14159265358979323846;
+
 // The current rectangle: store columns x1 + 1 .. x1 + w, rows y1 + 1 .. y1 + h.
 struct Picture {
   std::int64_t x1, y1, w, h;
@@ -211,7 +213,7 @@ void SetRotationQuality(std::int32_t quality) {
 void DrawRotated(const std::string& name, std::int32_t x, std::int32_t y, std::int32_t degrees) {
   if (SelectImage(name) == 0) return;
   const Picture p = Current();
-  const double angle = degrees * M_PI / 180;
+  const double angle = degrees * kPi / 180;
   const double cosA = std::cos(angle), sinA = std::sin(angle);
   const double cx = static_cast<double>((p.w - 1) / 2), cy = static_cast<double>((p.h - 1) / 2);
   const std::int32_t quality = st.RotationQuality;
