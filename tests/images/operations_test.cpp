@@ -1,6 +1,8 @@
 // The operations on pictures: colour scaling and its rounding, flips, the
 // negative, mean colours, shrinking and its messages, rotation and its gap
 // filling, blending, copying.
+#include <cmath>
+
 #include "ImageTest.h"
 #include "operations.h"
 
@@ -42,6 +44,7 @@ TEST_F(OperationsTest, ScaleColorsRoundsHalvesToEvenAndClamps) {
       {"ALL", 300, MakeColor(100, 50, 0), MakeColor(255, 150, 0)},
       {"RED", -20, MakeColor(100, 50, 7), MakeColor(0, 50, 7)},
       {"PURPLE", 50, MakeColor(100, 50, 7), MakeColor(100, 50, 7)},
+      {"BLUE", std::nan(""), MakeColor(100, 50, 7), MakeColor(100, 50, 0)},  // no number: as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.channel) + " " + std::to_string(c.percent));
