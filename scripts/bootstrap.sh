@@ -23,6 +23,9 @@ packages=(
   # (xdg-mime reads the user's MIME database through mimetype, of the Perl
   # package)
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  # the tool's JPEG decoder, and the stock encoder and decoder that the tests
+  # make their JPEG files with and the benchmark compares against
+  libjpeg62-turbo-dev libjpeg-turbo-progs
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time

@@ -286,4 +286,52 @@ TEST(Gdi, CompatibleBitmapsCanHaveTheDisplaysSize) {
   headless::Reset();
 }
 
+// The pixel a memory DC with the bitmap selected reads at (x, y).
+COLORREF PixelOfBitmap(HBITMAP bitmap, int x, int y) {
+  Canvas canvas(1, 1);
+  HDC memory = CreateCompatibleDC(canvas.dc());
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  COLORREF colour = GetPixel(memory, x, y);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  return colour;
+}
+
+TEST(Gdi, ThirtyTwoBitBitmapsAreMadeFromBlueGreenRedBytesRowsFromTheTop) {
+  const unsigned char bits[] = {0x30, 0x20, 0x10, 0xFF, 0x03, 0x02, 0x01, 0x00,   // row 0
+                                0x00, 0x00, 0xFF, 0x7F, 0xFF, 0x00, 0x00, 0x00};  // row 1
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, bits);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(PixelOfBitmap(bitmap, 0, 0), RGB(0x10, 0x20, 0x30));  // the fourth byte is not colour
+  EXPECT_EQ(PixelOfBitmap(bitmap, 1, 0), RGB(1, 2, 3));
+  EXPECT_EQ(PixelOfBitmap(bitmap, 0, 1), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOfBitmap(bitmap, 1, 1), RGB(0, 0, 255));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(CreateBitmap(2, 2, 1, 24, bits), nullptr);
+  EXPECT_EQ(CreateBitmap(-1, 2, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(1 << 14, 1 << 14, 1, 32, nullptr), nullptr);  // beyond what any bitmap may hold
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = -2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* memory = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_NE(memory, nullptr);
+  static_cast<unsigned char*>(memory)[4 * (3 + 2) + 2] = 200;  // row 1, column 2, red
+  EXPECT_EQ(PixelOfBitmap(dib, 2, 1), RGB(200, 0, 0));
+  BITMAP size{};
+  ASSERT_EQ(GetObjectA(dib, sizeof size, &size), static_cast<int>(sizeof size));
+  EXPECT_EQ(size.bmWidth, 3);
+  EXPECT_EQ(size.bmHeight, 2);
+  EXPECT_TRUE(DeleteObject(dib));
+  info.bmiHeader.biHeight = 2;  // rows from the bottom are not made
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0), nullptr);
+  EXPECT_EQ(memory, nullptr);
+}
+
 }  // namespace

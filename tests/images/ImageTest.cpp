@@ -3,11 +3,29 @@
 namespace imagetest {
 
 void ImageTest::SetUp() {
-  headless::Reset();
-  ResetWindowState();
   ResetImageStore();
   ResetPictureWorkspaces();
+  FreshWindow();
+}
+
+void ImageTest::FreshWindow() {
+  headless::Reset();
+  ResetWindowState();
   ASSERT_TRUE(OpenMainWindow("VorelPackTool", 320, 250, 0));
+}
+
+std::vector<std::uint32_t> ImageTest::Window() {
+  int w = 0, h = 0;
+  return headless::WindowPixels(&w, &h);
+}
+
+std::string ImageTest::WindowPicture(int x1, int y1, int x2, int y2, COLORREF colour) {
+  std::string rows;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) rows += WindowPixel(x, y) == colour ? '#' : '.';
+    rows += '\n';
+  }
+  return rows;
 }
 
 void ImageTest::TearDown() {

@@ -33,6 +33,26 @@ class ImageTest : public testing::Test {
   // LoadVps of a file holding the text.
   static void LoadVpsText(const std::string& name, const std::string& text);
 
+  // A fresh 320 × 250 window and no boxes, as at the start of a test.
+  static void FreshWindow();
+  // The window's pixels, 0x00RRGGBB.
+  static std::vector<std::uint32_t> Window();
+  // Rows of the window rectangle [x1..x2] × [y1..y2]: '#' for the colour,
+  // '.' for any other.
+  static std::string WindowPicture(int x1, int y1, int x2, int y2, COLORREF colour);
+  // A w × h picture at store origin (ox, oy) whose pixel (i, j) is
+  // colourOf(i, j), registered as name.
+  template <typename ColourOf>
+  static void MakePicture(const std::string& name, int ox, int oy, int w, int h, ColourOf colourOf) {
+    for (int i = 1; i <= w; ++i) {
+      for (int j = 1; j <= h; ++j) SetStorePixel(ox + i, oy + j, colourOf(i, j));
+    }
+    AddImageEntry(name, ox, oy, ox + w, oy + h);
+  }
+  static void MakeFlat(const std::string& name, int ox, int oy, int w, int h, COLORREF colour) {
+    MakePicture(name, ox, oy, w, h, [colour](int, int) { return colour; });
+  }
+
   testsupport::TempDir folder;
 };
 

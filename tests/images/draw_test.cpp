@@ -14,23 +14,9 @@ const COLORREF kBlack = MakeColor(0, 0, 0);
 
 class DrawTest : public ImageTest {
  protected:
-  // Rows of the window rectangle [x1..x2] × [y1..y2]: '#' for the colour,
-  // '.' for any other.
-  static std::string WindowPicture(int x1, int y1, int x2, int y2, COLORREF colour) {
-    std::string rows;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) rows += WindowPixel(x, y) == colour ? '#' : '.';
-      rows += '\n';
-    }
-    return rows;
-  }
-  // A picture of w × h at store origin (ox, oy) whose pixel (i, j) has the
-  // colour i + 16 j, registered as name.
+  // A picture whose pixel (i, j) has the colour i + 16 j.
   static void MakeNumbered(const std::string& name, int ox, int oy, int w, int h) {
-    for (int i = 1; i <= w; ++i) {
-      for (int j = 1; j <= h; ++j) SetStorePixel(ox + i, oy + j, static_cast<COLORREF>(i + 16 * j));
-    }
-    AddImageEntry(name, ox, oy, ox + w, oy + h);
+    MakePicture(name, ox, oy, w, h, [](int i, int j) { return static_cast<COLORREF>(i + 16 * j); });
   }
   // True when window pixel (x0 + i, y0 + j) holds the numbered colour for
   // every pixel of a w × h picture.
@@ -41,10 +27,6 @@ class DrawTest : public ImageTest {
       }
     }
     return true;
-  }
-  static std::vector<std::uint32_t> Window() {
-    int w = 0, h = 0;
-    return headless::WindowPixels(&w, &h);
   }
 };
 
@@ -167,11 +149,14 @@ TEST_F(DrawTest, TheBufferedTilingIgnoresTheColourKey) {
   EXPECT_EQ(BufferDC(), nullptr);
 }
 
-TEST_F(DrawTest, APictureOnePixelWideTilesWithoutEndlessSteps) {
+TEST_F(DrawTest, APictureWhoseTileStepIsZeroIsDrawnOnce) {
   LoadVpsText("dot", "*id=vps*[LENGTH(1)][BK(255,0,0)][WIDTH(1)]");
   TileImage("dot");
-  EXPECT_EQ(WindowPicture(0, 0, 2, 2, kRed), "...\n...\n..#\n");
-  EXPECT_EQ(WindowPixel(318, 248), kRed);
+  EXPECT_EQ(WindowPicture(0, 0, 3, 3, kRed), "....\n....\n..#.\n....\n");
+  EXPECT_NE(WindowPixel(318, 248), kRed);
+  LoadVpsText("column", "*id=vps*[LENGTH(1)][BK(0,0,255)][WIDTH(3)]");
+  TileImageBuffered("column");
+  EXPECT_EQ(WindowPicture(0, 0, 3, 5, kBlue), "....\n....\n..#.\n..#.\n..#.\n....\n");
   LoadVpsText("none", "*id=vps*[LENGTH(0)][WIDTH(0)]");
   TileImage("none");
 }

@@ -18,10 +18,6 @@ constexpr char kStatsLog[] = "vps_stats.dat";
 
 std::int32_t& Count() { return st.Settings[5]; }
 
-// Results of arithmetic on caller-given coordinates wrap as 32-bit values
-// would, without the undefined behaviour of a signed overflow.
-std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-
 std::int32_t SizeX() { return Wrap32(std::int64_t{st.CurX2} - st.CurX1); }
 std::int32_t SizeY() { return Wrap32(std::int64_t{st.CurY2} - st.CurY1); }
 std::int32_t CenterX() {
@@ -31,29 +27,11 @@ std::int32_t CenterY() {
   return Wrap32(std::int64_t{ScreenHeight() / 2} - SizeY() / 2 - st.CurY1);
 }
 
-// The canvas part of the current rectangle whose window points, shifted by
-// (dx, dy), are 32-bit coordinates.
-struct Span {
-  std::int64_t x1, x2, y1, y2;
-  bool empty() const { return x1 > x2 || y1 > y2; }
-};
-
-Span VisitedSpan(std::int64_t dx, std::int64_t dy) {
-  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  Span span;
-  span.x1 = std::max({std::int64_t{st.CurX1} + 1, std::int64_t{1}, lowest - dx});
-  span.x2 = std::min({std::int64_t{st.CurX2} + 1, std::int64_t{STORE_COLUMNS}, highest - dx});
-  span.y1 = std::max({std::int64_t{st.CurY1} + 1, std::int64_t{1}, lowest - dy});
-  span.y2 = std::min({std::int64_t{st.CurY2} + 1, std::int64_t{STORE_ROWS}, highest - dy});
-  return span;
-}
-
 // Calls plot(window x, window y, colour) for every canvas pixel of the current
 // rectangle, column by column as the canvas lies in memory.
 template <typename Plot>
 void PlotCurrent(std::int64_t dx, std::int64_t dy, Plot plot) {
-  Span span = VisitedSpan(dx, dy);
+  CanvasSpan span = VisitedSpan(dx, dy);
   if (span.empty()) return;
   for (std::int64_t i = span.x1; i <= span.x2; ++i) {
     const COLORREF* column = &st.pixels[CanvasIndex(i, 1)];
@@ -98,13 +76,17 @@ void PlotThroughOwnBuffer(std::int64_t dx, std::int64_t dy) {
 
 // Tiles the current picture over the window from (1, 1); a step is the
 // picture's size minus one, so neighbouring tiles share an edge. A picture
-// one pixel wide or high steps by one.
+// one pixel wide or high would step by nothing: it is drawn once.
 template <typename DrawTile>
 void Tile(DrawTile drawTile) {
   if (std::int64_t{st.CurX2} < st.CurX1 || std::int64_t{st.CurY2} < st.CurY1) return;
-  std::int64_t stepX = std::max<std::int64_t>(SizeX(), 1);
-  std::int64_t stepY = std::max<std::int64_t>(SizeY(), 1);
+  std::int64_t stepX = SizeX();
+  std::int64_t stepY = SizeY();
   std::int64_t tx = 1, ty = 1;
+  if (stepX <= 0 || stepY <= 0) {
+    drawTile(tx - st.CurX1, ty - st.CurY1);
+    return;
+  }
   do {
     drawTile(tx - st.CurX1, ty - st.CurY1);
     tx += stepX;
@@ -127,6 +109,17 @@ std::string DirectoryLine() {
 
 }  // namespace
 
+CanvasSpan VisitedSpan(std::int64_t dx, std::int64_t dy) {
+  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+  CanvasSpan span;
+  span.x1 = std::max({std::int64_t{st.CurX1} + 1, std::int64_t{1}, lowest - dx});
+  span.x2 = std::min({std::int64_t{st.CurX2} + 1, std::int64_t{STORE_COLUMNS}, highest - dx});
+  span.y1 = std::max({std::int64_t{st.CurY1} + 1, std::int64_t{1}, lowest - dy});
+  span.y2 = std::min({std::int64_t{st.CurY2} + 1, std::int64_t{STORE_ROWS}, highest - dy});
+  return span;
+}
+
 void ResetImageStore() {
   EndBufferedDrawing();
   InitImageStore();
@@ -138,6 +131,11 @@ void ResetImageStore() {
   st.RotationQuality = 2;
   st.CurrentColor = 0;
   st.Tokens = TokenTable();
+  st.JpegWidth = 0;
+  st.JpegHeight = 0;
+  st.Random = std::mt19937();
+  st.SeedPinned = false;
+  st.PinnedSeed = 0;
 }
 
 void InitImageStore() {
@@ -223,7 +221,7 @@ void RemoveImageEntry(const std::string& name) {
 
 void DeleteImage(const std::string& name) {
   if (SelectImage(name) == 0) return;
-  Span span = VisitedSpan(0, 0);
+  CanvasSpan span = VisitedSpan(0, 0);
   for (std::int64_t i = span.x1; i <= span.x2; ++i) {
     for (std::int64_t j = span.y1; j <= span.y2; ++j) st.pixels[CanvasIndex(i, j)] = 0;
   }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "windows.h"
@@ -53,6 +54,14 @@ struct ImageStore {
   // The .vps reader's state that carries from file to file.
   COLORREF CurrentColor = 0;
   TokenTable Tokens;
+  // The size the last ReadJpegSize read.
+  std::int32_t JpegWidth = 0;
+  std::int32_t JpegHeight = 0;
+  // The effects' random numbers; a pinned seed stands in for the tick count
+  // wherever an effect seeds, so that tests can check effects pixel by pixel.
+  std::mt19937 Random;
+  bool SeedPinned = false;
+  std::uint32_t PinnedSeed = 0;
   // The shared off-screen buffer of BeginBufferedDrawing.
   HDC savedWindowDC = nullptr;
   HDC bufferDC = nullptr;
@@ -72,6 +81,30 @@ inline bool InCanvas(std::int64_t x, std::int64_t y) {
 // Index of a canvas position; only for positions InCanvas.
 inline std::size_t CanvasIndex(std::int64_t x, std::int64_t y) {
   return static_cast<std::size_t>((x - 1) * STORE_ROWS + (y - 1));
+}
+
+// Results of arithmetic on caller-given coordinates wrap as 32-bit values
+// would, without the undefined behaviour of a signed overflow.
+inline std::int32_t Wrap32(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The canvas part of the current rectangle whose window points, shifted by
+// (dx, dy), are 32-bit coordinates.
+struct CanvasSpan {
+  std::int64_t x1, x2, y1, y2;
+  bool empty() const { return x1 > x2 || y1 > y2; }
+};
+CanvasSpan VisitedSpan(std::int64_t dx, std::int64_t dy);
+
+// Calls change(pixel) for every canvas pixel of the current rectangle,
+// column by column from the left, each from the top.
+template <typename Change>
+void ChangeEachPixel(Change change) {
+  CanvasSpan span = VisitedSpan(0, 0);
+  for (std::int64_t i = span.x1; i <= span.x2; ++i) {
+    for (std::int64_t j = span.y1; j <= span.y2; ++j) change(imageStore.pixels[CanvasIndex(i, j)]);
+  }
 }
 
 // ---- Store administration ----

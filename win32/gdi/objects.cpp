@@ -241,6 +241,51 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC, int width, int height) {
   return Register(new Bitmap(width, height));
 }
 
+namespace {
+
+// A new bitmap of 32-bit pixels, or null when the size is refused.
+Bitmap* NewBitmap(long long width, long long height) {
+  if (width <= 0 || height <= 0 || width * height > kMaxBitmapPixels) {
+    SetLastError(width * height > kMaxBitmapPixels ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return new Bitmap(static_cast<int>(width), static_cast<int>(height));
+}
+
+}  // namespace
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
+  if (planes != 1 || bitCount != 32) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Bitmap* bitmap = NewBitmap(width, height);
+  if (bitmap == nullptr) return nullptr;
+  if (bits != nullptr) {
+    // Blue, green, red, unused in memory is 0x00RRGGBB once the unused byte is cleared.
+    std::memcpy(bitmap->pixels, bits, static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) bitmap->pixels[i] &= 0xFFFFFFu;
+  }
+  return Register(bitmap);
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  if (bits != nullptr) *bits = nullptr;
+  if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  if (header.biPlanes != 1 || header.biBitCount != 32 || header.biCompression != BI_RGB || header.biHeight >= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Bitmap* bitmap = NewBitmap(header.biWidth, -static_cast<long long>(header.biHeight));
+  if (bitmap == nullptr) return nullptr;
+  if (bits != nullptr) *bits = bitmap->pixels;
+  return Register(bitmap);
+}
+
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
   auto* pen = new Pen;
   pen->style = style;

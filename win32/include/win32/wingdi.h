@@ -176,6 +176,34 @@ typedef struct tagBITMAP {
   LPVOID bmBits;
 } BITMAP, *LPBITMAP;
 
+// Device-independent bitmaps: of the formats only 32 bits per pixel with
+// uncompressed rows (BI_RGB) is made; bits are blue, green, red, unused.
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+typedef struct tagBITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows top to bottom
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER, *LPBITMAPINFOHEADER;
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD;
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO, *LPBITMAPINFO;
+
 // Common font dialog. Linux has none: ChooseFontA answers as a cancel.
 #define CF_SCREENFONTS 0x00000001u
 #define CF_PRINTERFONTS 0x00000002u
@@ -206,6 +234,12 @@ DWORD WINAPI CommDlgExtendedError();
 HDC WINAPI CreateCompatibleDC(HDC dc);
 BOOL WINAPI DeleteDC(HDC dc);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
+// 32 bits per pixel only; bits (rows top to bottom, 4 bytes per pixel) may be null.
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
+// 32-bit BI_RGB rows only, top-down (negative biHeight); *bits receives the
+// pixel memory, which lives as long as the bitmap.
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD offset);
 HGDIOBJ WINAPI GetStockObject(int index);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
