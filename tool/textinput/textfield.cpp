@@ -251,45 +251,182 @@ void TypeBasic(const Edit& e, BasicField& f, const std::string& key) {
   ts.text += key;
 }
 
+enum class KeyRole { Leave, Done, Cut, Menu, Edit };
+
+// What every editor does with a key the same way: the modifier timeout,
+// the Control shortcuts, leaving, the modifiers themselves, the layout
+// switch and the Greek dead key. Edit leaves the key to the editor.
+KeyRole TakeCommonKey(Edit& e, std::string& key) {
+  ApplyModifierTimeout(e);
+  switch (TakeControlShortcut(e, key)) {
+    case Shortcut::Cut: return KeyRole::Cut;
+    case Shortcut::Copy: return KeyRole::Done;
+    case Shortcut::Paste: return KeyRole::Edit;
+    case Shortcut::None: break;
+  }
+  const std::string upper = UpperWord(key);
+  if (IsLeavingKey(upper)) return KeyRole::Leave;
+  if (TakeModifier(e, upper)) return KeyRole::Done;
+  if (upper == "F1") {
+    ToggleLayout();
+    return KeyRole::Done;
+  }
+  if (upper == "MENU") return KeyRole::Menu;
+  if (upper == ";" && IsGreekLayout()) {
+    e.accentPending = true;
+    return KeyRole::Done;
+  }
+  return KeyRole::Edit;
+}
+
 // One key of the basic editor; Leave when it ends the edit.
 Outcome HandleBasicKey(Edit& e, BasicField& f, std::string key) {
-  ApplyModifierTimeout(e);
-  const Shortcut shortcut = TakeControlShortcut(e, key);
-  if (shortcut == Shortcut::Cut) {
-    FillRectangle(f.x0, f.y0, f.caretX, f.bottom, Background(), Background());
-    f.caretX = f.x0;
-    ts.text.clear();
-    return Outcome::Stay;
+  switch (TakeCommonKey(e, key)) {
+    case KeyRole::Leave: return Outcome::Leave;
+    case KeyRole::Done: return Outcome::Stay;
+    case KeyRole::Cut:
+      FillRectangle(f.x0, f.y0, f.caretX, f.bottom, Background(), Background());
+      f.caretX = f.x0;
+      ts.text.clear();
+      return Outcome::Stay;
+    case KeyRole::Menu: ApplyMenuBasic(e, f); return Outcome::Stay;
+    case KeyRole::Edit: break;
   }
-  if (shortcut == Shortcut::Copy) return Outcome::Stay;
+  const std::string upper = e.accept ? "" : UpperWord(key);
+  if (upper == "BACKSPACE") {
+    if (!ts.text.empty()) EraseLastCharacter(e, f);
+  } else if (upper == "LEFT ARROW" || upper == "RIGHT ARROW") {
+    SkipRepeats(key);
+  } else if (IsTypable(e, key)) {
+    TypeBasic(e, f, PrepareTypedKey(e, key));
+    AfterTypedKey(e);
+  }
+  return Outcome::Stay;
+}
+
+// ---- The advanced editor ----
+
+std::int32_t CaretX() {
+  const std::int64_t x = std::int64_t{ts.boxX1} + TextWidthRange(ts.text, ts.firstVisible, ts.caret);
+  return Clamp32(std::min<std::int64_t>(x, ts.boxX2));
+}
+
+void DrawCaret(std::int32_t x, COLORREF colour) { DrawLine(x, ts.boxY1, x, ts.boxY2, colour); }
+
+// The line at the bottom-left corner says how long the last wait was:
+// green fading with the rounds, red for none or many.
+void DrawActivityLine(std::uint32_t rounds) {
+  const std::int32_t r = static_cast<std::int32_t>(rounds & 0xFF);
+  const COLORREF colour = r == 0 || r > 63 ? RGB(255, 0, 0) : RGB(0, 255 - 4 * r, 0);
+  DrawLine(1, ScreenHeight() - 5, 70, ScreenHeight() - 5, colour);
+}
+
+void ApplyMenuAdvanced() {
+  TextActionsMenu(MouseX(), MouseY(), ts.text);
+  InitVisibleRange(ts.text, ts.visibleWidth);
+  RedrawField();
+}
+
+std::string WaitAdvanced(Edit& e) {
+  e.rounds = 0;
+  const std::int32_t caretX = CaretX();
+  for (;;) {
+    std::string key = PollKey();
+    if (!key.empty()) return key;
+    ++e.rounds;
+    BlinkCaret(e.rounds, caretX, ts.boxY1, ts.boxY2);
+    if (e.rounds % 2 == 0) continue;
+    // A held modifier counts as pressed again, so that it does not time out.
+    if (IsKeyDown(VK_SHIFT)) key = "SHIFT";
+    if (IsKeyDown(VK_CONTROL)) key = "CONTROL";
+    if (!key.empty()) return key;
+    const PointerEvent pointer = CheckPointer(ts.boxX1, ts.boxY1, ts.boxX2, ts.boxY2);
+    if (pointer == PointerEvent::LeftOutside) return "ENTER";
+    if (pointer == PointerEvent::MiddleInside) ApplyMenuAdvanced();
+    Pause();
+  }
+}
+
+void FlashCaret() {
+  const std::int32_t x = CaretX();
+  DrawCaret(x, Foreground());
+  Sleep(80);
+  DrawCaret(x, Background());
+}
+
+void MoveCaret(Edit& e, const std::string& key, bool right) {
+  SkipRepeats(key);
+  const std::int32_t length = static_cast<std::int32_t>(ts.text.size());
+  if (right ? ts.caret >= length : ts.caret <= 0) return;
+  if (e.control) {
+    right ? WordRight() : WordLeft();
+    e.control = false;
+  } else {
+    ts.caret += right ? 1 : -1;
+  }
+  KeepCaretVisible();
+  FlashCaret();
+}
+
+// The key drawn where it was typed, when it fits; false asks for a redraw.
+bool DrawTypedKey(std::int32_t x, const std::string& key) {
+  const std::string shown = ts.password ? std::string(key.size(), '*') : key;
+  const std::int64_t right = std::int64_t{x} + TextWidth(shown);
+  if (right > std::int64_t{ts.boxX1} + ts.visibleWidth || right > ts.boxX2) return false;
+  TextAt(x, ts.boxY1, shown);
+  return true;
+}
+
+void TypeAdvanced(const std::string& key) {
+  const std::int32_t previousX = CaretX();
   const std::string upper = UpperWord(key);
-  if (shortcut == Shortcut::None) {
-    if (IsLeavingKey(upper)) return Outcome::Leave;
-    if (TakeModifier(e, upper)) return Outcome::Stay;
-    if (upper == "F1") {
-      ToggleLayout();
-      return Outcome::Stay;
-    }
-    if (upper == "MENU") {
-      ApplyMenuBasic(e, f);
-      return Outcome::Stay;
-    }
-    if (upper == ";" && IsGreekLayout() && !e.accept) {
-      e.accentPending = true;
-      return Outcome::Stay;
-    }
-    if (upper == "BACKSPACE") {
-      if (!ts.text.empty()) EraseLastCharacter(e, f);
-      return Outcome::Stay;
-    }
-    if (upper == "LEFT ARROW" || upper == "RIGHT ARROW") {
-      SkipRepeats(key);
-      return Outcome::Stay;
+  const bool isBackspace = upper == "BACKSPACE", isDelete = upper == "DELETE";
+  bool redraw = ts.caret < static_cast<std::int32_t>(ts.text.size());
+  ts.text = ApplyKeyAt(ts.text, key, ts.caret);
+  const std::int32_t length = static_cast<std::int32_t>(ts.text.size());
+  if (isBackspace) {
+    ts.caret = std::max(0, ts.caret - 1);
+    KeepCaretVisible();
+    LastVisibleFromFirst(ts.visibleWidth);
+    redraw = true;
+  } else if (isDelete) {
+    if (ts.lastVisible >= length) ts.lastVisible = std::max(0, ts.lastVisible - 1);
+    KeepCaretVisible();
+  } else {
+    ts.caret = Clamp32(std::int64_t{ts.caret} + static_cast<std::int64_t>(key.size()));
+    if (ts.lastVisible < ts.caret) ts.lastVisible = ts.caret;
+    if (TextWidthRange(ts.text, ts.firstVisible, ts.caret) > ts.visibleWidth) {
+      ScrollRight();
+      redraw = true;
     }
   }
-  if (!IsTypable(e, key)) return Outcome::Stay;
-  TypeBasic(e, f, PrepareTypedKey(e, key));
-  AfterTypedKey(e);
+  ts.lastVisible = std::clamp(ts.lastVisible, 0, length);
+  if (ts.changed) redraw = true;
+  if (!redraw && !isBackspace && !isDelete && DrawTypedKey(previousX, key)) return;
+  if (redraw || (!isBackspace && !isDelete)) RedrawField();
+}
+
+// One key of the advanced editor; Leave when it ends the edit.
+Outcome HandleAdvancedKey(Edit& e, std::string key) {
+  switch (TakeCommonKey(e, key)) {
+    case KeyRole::Leave: return Outcome::Leave;
+    case KeyRole::Done: return Outcome::Stay;
+    case KeyRole::Cut:
+      ts.text.clear();
+      InitVisibleRange(ts.text, ts.visibleWidth);
+      RedrawField();
+      return Outcome::Stay;
+    case KeyRole::Menu: ApplyMenuAdvanced(); return Outcome::Stay;
+    case KeyRole::Edit: break;
+  }
+  const std::string upper = e.accept ? "" : UpperWord(key);
+  if (upper == "BACKSPACE" || upper == "DELETE") e.accept = true;
+  if (upper == "LEFT ARROW" || upper == "RIGHT ARROW") {
+    MoveCaret(e, key, upper == "RIGHT ARROW");
+  } else if (IsTypable(e, key)) {
+    TypeAdvanced(upper == "BACKSPACE" || upper == "DELETE" ? key : PrepareTypedKey(e, key));
+    AfterTypedKey(e);
+  }
   return Outcome::Stay;
 }
 
@@ -412,6 +549,29 @@ void ShowKeyCombination(std::int32_t mode, bool shift, bool control, bool alt, c
 }
 
 std::string EditTextAdvanced(const std::string& text, std::int32_t width, bool password) {
-  // First version: the basic editor stands in until the advanced one lands.
-  return EditTextBasic(text, width, password);
+  Edit e;
+  StartEdit(e, text, width, password);
+  ts.pasteBuffer = PasteBuffer();
+  ts.text = text;
+  ts.password = password;
+  ts.boxX1 = TextCursorX();
+  ts.boxY1 = TextCursorY();
+  // A field narrower than a character still keeps its right edge at or
+  // after its left one.
+  ts.boxX2 = Clamp32(std::max<std::int64_t>(ts.boxX1, std::int64_t{ts.boxX1} + width - TextWidth("A")));
+  ts.boxY2 = ts.boxY1 + TextHeight("A");
+  ts.visibleWidth = Clamp32(std::int64_t{width} - 17);
+  ts.firstVisible = 0;
+  InitVisibleRange(ts.text, ts.visibleWidth);
+  RedrawField();
+  std::string key;
+  for (;;) {
+    DrawActivityLine(e.rounds);
+    e.accept = false;
+    key = WaitAdvanced(e);
+    DrawCaret(CaretX(), Background());
+    if (HandleAdvancedKey(e, key) == Outcome::Leave) break;
+  }
+  SetPasteBuffer(ts.pasteBuffer);
+  return EndEdit(e, key, ts.text);
 }

@@ -50,9 +50,18 @@ void DrawTextRange(const std::string& text, std::int32_t x, std::int32_t y, std:
   }
 }
 
+// The field shows no more of the range than ends inside its box.
 void RedrawField() {
   FillRectangle(ts.boxX1, ts.boxY1, ts.boxX2, ts.boxY2, Background(), Background());
-  DrawTextRange(ts.text, ts.boxX1, ts.boxY1, ts.firstVisible, ts.lastVisible);
+  const std::int32_t first = std::max(1, ts.firstVisible);
+  std::int32_t last = first - 1;
+  std::int64_t right = ts.boxX1;
+  while (last < std::min(ts.lastVisible, Length(ts.text))) {
+    right += CharacterWidth(ts.text, last + 1);
+    if (right > ts.boxX2) break;
+    ++last;
+  }
+  DrawTextRange(ts.text, ts.boxX1, ts.boxY1, first, last);
 }
 
 void InitVisibleRange(const std::string& text, std::int32_t width) {
@@ -73,11 +82,11 @@ void InitVisibleRange(const std::string& text, std::int32_t width) {
 }
 
 void FirstVisibleFromLast(std::int32_t limit) {
+  ts.lastVisible = std::min(ts.lastVisible, Length(ts.text));
   if (ts.lastVisible < 1) {
     ts.firstVisible = 0;
     return;
   }
-  ts.lastVisible = std::min(ts.lastVisible, Length(ts.text));
   std::int32_t i = ts.lastVisible;
   std::int64_t sum = CharacterWidth(ts.text, i);
   while (i > 1 && sum + CharacterWidth(ts.text, i - 1) < limit) sum += CharacterWidth(ts.text, --i);
