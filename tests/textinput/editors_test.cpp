@@ -318,3 +318,39 @@ TEST_F(AdvancedEditorTest, ThePasteBufferComesFromAndGoesBackToTheFramework) {
 
 }  // namespace
 }  // namespace textinputtest
+
+namespace textinputtest {
+namespace {
+
+using KeyCombinationTest = TextFieldTest;
+
+// Read from the left: control, plus, shift, plus, the key, ending 50 pixels
+// before the right edge on the line 17 above the bottom.
+TEST_F(KeyCombinationTest, ShownFromTheRightAndErased) {
+  FillScreen(RGB(0, 0, 155));
+  const int y = ScreenHeight() - 17;
+  const int keyX = ScreenWidth() - 50 - TextWidth("q") - 3;
+  const int plus = ImageInfo("guiplus", "sizex"), shift = ImageInfo("guishift", "sizex");
+  const int shiftPlusX = keyX - plus - 3, shiftX = shiftPlusX - shift;
+  const int controlPlusX = shiftX - plus - 3, controlX = controlPlusX - ImageInfo("guicontrol", "sizex");
+  const std::vector<std::uint32_t> blank = Pixels();
+
+  ShowKeyCombination(1, false, false, false, "q");
+  EXPECT_EQ(Pixels(), blank);  // no modifier: nothing shown
+
+  ShowKeyCombination(1, true, true, false, "q");
+  // The middle of each picture, 8 pixels wide in the fixture skin.
+  EXPECT_EQ(Pixel(shiftPlusX + 4, y + 1), guitest::FixtureColour("guiplus"));
+  EXPECT_EQ(Pixel(shiftX + 4, y + 1), guitest::FixtureColour("guishift"));
+  EXPECT_EQ(Pixel(controlPlusX + 4, y + 1), guitest::FixtureColour("guiplus"));
+  EXPECT_EQ(Pixel(controlX + 4, y + 1), guitest::FixtureColour("guicontrol"));
+  EXPECT_EQ(Pixel(controlX - 3, y + 1), RGB(0, 0, 155));
+  EXPECT_NE(Pixel(keyX + 2, y + 1), RGB(0, 0, 155));  // the key's opaque background
+
+  ShowKeyCombination(-1, true, true, false, "q");
+  for (int x = controlX; x < ScreenWidth() - 40; ++x) EXPECT_EQ(Pixel(x, y + 1), RGB(0, 0, 0)) << x;
+  EXPECT_EQ(ChangedOutside(blank, Pixels(), 0, 0, -1, -1), 0);
+}
+
+}  // namespace
+}  // namespace textinputtest
