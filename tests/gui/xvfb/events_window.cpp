@@ -13,6 +13,7 @@
 
 #include "graphics.h"
 #include "gui.h"
+#include "keys.h"
 #include "services.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   OpenMainWindow("VorelPackTool", 400, 200, 0);
   InitGui("");
+  SetKeyboardLayout("english");
   ResetGui(0);
   PaintBackground(0);
   if (mode == "idle") {
