@@ -31,6 +31,7 @@ struct Headless {
   int pointerY = 0;
   bool capsLock = false;
   std::deque<int> answers;
+  int unqueuedAnswer = 0;
   std::vector<headless::MessageBoxRecord> boxes;
   int presents = 0;
   headless::CursorShape cursor;
@@ -96,7 +97,9 @@ bool NextInput(Event* event, int timeoutMs) {
       (h.starved != nullptr ? h.starved : DefaultStarved)();
       return false;
     }
-    if (timeoutMs > 0) {
+    if (timeoutMs > 0 && win32::TestClockOn()) {
+      win32::AdvanceTestClock(static_cast<DWORD>(timeoutMs));
+    } else if (timeoutMs > 0) {
       struct timespec pause = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
       nanosleep(&pause, nullptr);
     }
@@ -132,7 +135,7 @@ void ShowCursorImage(const CursorImage* image) {
 
 int AskBox(const char* text, const char* caption, unsigned type) {
   Headless& h = H();
-  int answer = win32::FirstButton(type);
+  int answer = h.unqueuedAnswer != 0 ? h.unqueuedAnswer : win32::FirstButton(type);
   if (!h.answers.empty()) {
     answer = h.answers.front();
     h.answers.pop_front();
@@ -174,8 +177,13 @@ void Reset() {
   user.pointer = {0, 0};
   user.cursor = nullptr;
   win32::user::ResetClipboard();
+  win32::UseTestClock(false, 0);
   H() = Headless();
 }
+
+void UseTestClock(bool on, std::uint32_t start) { win32::UseTestClock(on, start); }
+void AdvanceClock(std::uint32_t milliseconds) { win32::AdvanceTestClock(milliseconds); }
+void AtClock(std::uint32_t tick, std::function<void()> action) { win32::AtTestTime(tick, std::move(action)); }
 
 void SetDisplaySize(int width, int height) {
   H().displayWidth = width;
@@ -214,6 +222,7 @@ void CloseWindow() { Inject(EventKind::Close); }
 std::size_t PendingInput() { return H().input.size(); }
 
 void AnswerMessageBox(int answer) { H().answers.push_back(answer); }
+void AnswerUnqueuedBoxesWith(int answer) { H().unqueuedAnswer = answer; }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return H().boxes; }
 void SetStarvedHandler(void (*handler)()) { H().starved = handler; }
 
