@@ -167,8 +167,8 @@ void MoveToFront(const std::vector<unsigned char>& last, const Alphabet& alphabe
     }
     AddZeroRun(zeros, symbols);
     zeros = 0;
-    std::size_t place = 1;
-    while (order[place] != wanted) ++place;
+    const void* found = std::memchr(order.data() + 1, wanted, order.size() - 1);
+    auto place = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - order.data());
     std::memmove(order.data() + 1, order.data(), place);
     order[0] = wanted;
     symbols.push_back(static_cast<uint16_t>(place + 1));

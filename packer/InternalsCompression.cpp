@@ -14,9 +14,10 @@
 // them, is cut further at its block magics, found at any bit position: each
 // block, moved to a byte boundary and wrapped as a stream of its own, is
 // decoded on a worker and taken only when its own CRC and, at the stream's
-// end, the stream's combined CRC agree. Wherever a cut fails, the stream it
-// belongs to is decoded again from its start, in order, and the file stream
-// after stream until the cuts agree again.
+// end, the stream's combined CRC agree. A block that fails is tried again
+// with the next one joined on, for a magic can turn up inside a block's data
+// too. Where that fails as well, the stream is decoded again from its start,
+// in order, and the file stream after stream until the cuts agree again.
 #include <bzlib.h>
 
 #include <algorithm>
@@ -503,6 +504,23 @@ void CutBlock(Input& input, StreamBlocks& blocks, Piece& piece) {
   }
 }
 
+// Joins the block piece after a failed one onto it, when both belong to the
+// same stream: the magic between them was then found by chance inside the
+// first block's data. False when they cannot be joined.
+bool JoinBlocks(Piece& first, const Piece& next) {
+  if (!first.block || !next.block || first.bitTo == 0 || next.bitTo == 0 ||
+      next.streamStart != first.streamStart || first.in.size() + next.in.size() > kMaxBlockPiece) {
+    return false;
+  }
+  std::size_t kept = static_cast<std::size_t>(first.bitTo / 8);  // next begins in that byte
+  first.in.resize(kept);
+  first.in.insert(first.in.end(), next.in.begin(), next.in.end());
+  first.bitTo = 8 * static_cast<uint64_t>(kept) + next.bitTo;
+  first.endsStream = next.endsStream;
+  first.streamCrc = next.streamCrc;
+  return true;
+}
+
 enum class Cut { kHanded, kEnd, kInOrder };
 
 // Cuts the next piece off the input: a block of the stream being cut into
@@ -626,8 +644,23 @@ void Decompress(Conversion& job) {
     }
     if (work.Count() > 0) {
       std::unique_ptr<Piece> piece = work.TakeOldest();
+      bool apart = true;
+      // A block that does not end where the next magic stands may end at a
+      // later one: it is decoded again here with the next piece joined on.
+      while (!piece->whole && piece->block && piece->bitTo != 0) {
+        std::unique_ptr<Piece> next;
+        if (work.Count() > 0) {
+          next = work.TakeOldest();
+        } else if (blocks.active) {
+          next = std::make_unique<Piece>();
+          CutBlock(input, blocks, *next);
+        }
+        if (!next || !JoinBlocks(*piece, *next)) break;
+        DecodePiece(*piece);
+        apart = false;
+      }
       if (WritePiece(job, *piece, taken)) {
-        ++piecesDecodedApart;
+        if (apart) ++piecesDecodedApart;
         sawStream = true;
         spare = std::move(piece);
         continue;
