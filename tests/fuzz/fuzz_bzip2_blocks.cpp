@@ -46,17 +46,6 @@ std::optional<std::string> DecodedByLibbz2(const std::string& input) {
   return result;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) fuzzing::Fail("cannot read " + path.string());
-  char block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Fail(refused ? "refused what libbz2 decodes" : "decoded what libbz2 refuses");
   }
   if (refused) {
-    if (ReadBytes(file) != input) fuzzing::Fail("a refused file was changed");
+    if (fuzzing::ReadBytes(file) != input) fuzzing::Fail("a refused file was changed");
     if (fs::exists(file.string() + ".out")) fuzzing::Fail("a refused file left output behind");
-  } else if (ReadBytes(file.string() + ".out") != *expected) {
+  } else if (fuzzing::ReadBytes(file.string() + ".out") != *expected) {
     fuzzing::Fail("decoded to other bytes than libbz2");
   }
   return 0;
