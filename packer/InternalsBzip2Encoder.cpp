@@ -36,7 +36,9 @@ struct CrcTable {
   CrcTable() {
     for (uint32_t byte = 0; byte < 256; ++byte) {
       uint32_t crc = byte << 24;
-      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+      for (int bit = 0; bit < 8; ++bit) {
+        crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+      }
       entries[byte] = crc;
     }
   }

@@ -45,7 +45,8 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 int CountStreamHeaders(const std::string& bytes) {
   const std::string magic = "\x31\x41\x59\x26\x53\x59";
   int count = 0;
-  for (std::size_t at = bytes.find("BZh"); at != std::string::npos; at = bytes.find("BZh", at + 1)) {
+  for (std::size_t at = bytes.find("BZh"); at != std::string::npos;
+       at = bytes.find("BZh", at + 1)) {
     if (at + 10 <= bytes.size() && bytes[at + 3] >= '1' && bytes[at + 3] <= '9' &&
         bytes.compare(at + 4, 6, magic) == 0) {
       ++count;
@@ -83,7 +84,9 @@ std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize)
 std::string AllByteValues() {
   std::string bytes;
   for (int round = 0; round < 3; ++round) {
-    for (int value = 0; value < 256; ++value) bytes += static_cast<char>((value * 7 + round) & 0xFF);
+    for (int value = 0; value < 256; ++value) {
+      bytes += static_cast<char>((value * 7 + round) & 0xFF);
+    }
   }
   return bytes;
 }
@@ -91,7 +94,9 @@ std::string AllByteValues() {
 // Runs of exactly four, which the first step of the format makes longer.
 std::string RunsOfFour(std::size_t size) {
   std::string bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i) bytes.append(4, static_cast<char>('a' + i % 26));
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    bytes.append(4, static_cast<char>('a' + i % 26));
+  }
   bytes.resize(size);
   return bytes;
 }
