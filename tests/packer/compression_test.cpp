@@ -80,7 +80,7 @@ std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize)
   return out;
 }
 
-// Every byte value once, then again in another order: no runs at all.
+// Every byte value, three times over in shifted orders: no runs at all.
 std::string AllByteValues() {
   std::string bytes;
   for (int round = 0; round < 3; ++round) {
