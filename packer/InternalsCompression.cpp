@@ -45,6 +45,10 @@ constexpr std::size_t kReadSize = 1 << 20;
 // of the format needs, and what 900,000 bytes of shortened runs expand to.
 constexpr std::size_t kMaxBlockPiece = 5 * kBzip2ChunkSize / 2;
 constexpr std::size_t kMaxBlockOutput = 900000 / 5 * 255;
+// How often a failed block is tried again with the next piece joined on
+// before its stream is decoded in order: a magic inside a block's data is
+// rare, and each try decodes the whole joined piece again.
+constexpr int kMaxJoins = 4;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 }  // namespace
@@ -647,7 +651,8 @@ void Decompress(Conversion& job) {
       bool apart = true;
       // A block that does not end where the next magic stands may end at a
       // later one: it is decoded again here with the next piece joined on.
-      while (!piece->whole && piece->block && piece->bitTo != 0) {
+      for (int joins = 0; joins < kMaxJoins && !piece->whole && piece->block && piece->bitTo != 0;
+           ++joins) {
         std::unique_ptr<Piece> next;
         if (work.Count() > 0) {
           next = work.TakeOldest();
