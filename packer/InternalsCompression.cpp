@@ -1,6 +1,7 @@
-// Whole-archive compression with bzip2, in this process through libbz2.
-// Either direction writes its output beside the input under a temporary name,
-// moves it into place once complete, and only then removes the input.
+// Whole-archive compression with bzip2: our own block encoder writes the
+// streams, libbz2 reads them, both in this process. Either direction writes
+// its output beside the input under a temporary name, moves it into place
+// once complete, and only then removes the input.
 //
 // Both directions use every core. Compression cuts the input into chunks of
 // kBzip2ChunkSize bytes and makes each one a complete bzip2 stream; the
@@ -9,8 +10,14 @@
 // file where a stream header stands at a byte boundary and decodes the pieces
 // side by side; a cut is trusted only when the piece before it decodes to a
 // stream end exactly there, since a header can also turn up by chance inside
-// compressed data. Where that fails, the data is decoded stream after stream
-// until the cuts agree again.
+// compressed data. A stream of several blocks, as other compressors write
+// them, is cut further at its block magics, found at any bit position: each
+// block, moved to a byte boundary and wrapped as a stream of its own, is
+// decoded on a worker and taken only when its own CRC and, at the stream's
+// end, the stream's combined CRC agree. A block that fails is tried again
+// with the next one joined on, for a magic can turn up inside a block's data
+// too. Where that fails as well, the stream is decoded again from its start,
+// in order, and the file stream after stream until the cuts agree again.
 #include <bzlib.h>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <windows.h>
 
 #include "Internals.h"
+#include "InternalsBzip2.h"
 #include "InternalsWork.h"
 #include "Progress.h"
 
@@ -33,6 +41,14 @@ namespace {
 constexpr std::size_t kMaxPiece = 2 * kBzip2ChunkSize;
 constexpr std::size_t kMaxPieceOutput = 4 * kBzip2ChunkSize;
 constexpr std::size_t kReadSize = 1 << 20;
+// What one block of a stream may take: more compressed bits than any block
+// of the format needs, and what 900,000 bytes of shortened runs expand to.
+constexpr std::size_t kMaxBlockPiece = 5 * kBzip2ChunkSize / 2;
+constexpr std::size_t kMaxBlockOutput = 900000 / 5 * 255;
+// How often a failed block is tried again with the next piece joined on
+// before its stream is decoded in order: a magic inside a block's data is
+// rare, and each try decodes the whole joined piece again.
+constexpr int kMaxJoins = 4;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 }  // namespace
@@ -144,27 +160,14 @@ struct Chunk {
 };
 
 void CompressChunk(Chunk& chunk) {
-  // What libbz2 promises that a stream never grows beyond.
-  std::size_t room = chunk.in.size() + chunk.in.size() / 100 + 600;
   try {
-    chunk.out.resize(room);
+    chunk.out.clear();
+    EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(chunk.in.data()), chunk.in.size(),
+                      chunk.out);
+    chunk.code = BZ_OK;
   } catch (const std::bad_alloc&) {
     chunk.code = BZ_MEM_ERROR;
-    return;
   }
-  bz_stream stream{};
-  workerTables.Serve(stream);
-  chunk.code = BZ2_bzCompressInit(&stream, 9, 0, 0);
-  if (chunk.code != BZ_OK) return;
-  stream.next_in = chunk.in.data();
-  stream.avail_in = static_cast<unsigned>(chunk.in.size());
-  stream.next_out = chunk.out.data();
-  stream.avail_out = static_cast<unsigned>(room);
-  int code = BZ_FINISH_OK;
-  while (code == BZ_FINISH_OK && stream.avail_out > 0) code = BZ2_bzCompress(&stream, BZ_FINISH);
-  chunk.code = code == BZ_STREAM_END ? BZ_OK : code;
-  chunk.out.resize(room - stream.avail_out);
-  BZ2_bzCompressEnd(&stream);
 }
 
 // Compresses what it is given, a chunk at a time on the worker threads, and
@@ -288,6 +291,10 @@ std::size_t FindStreamStart(const char* bytes, std::size_t from, std::size_t siz
   return kNotFound;
 }
 
+const unsigned char* Unsigned(const char* bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes);
+}
+
 // The file being decompressed, read ahead; bytes are taken off the front.
 class Input {
  public:
@@ -296,18 +303,21 @@ class Input {
   const char* Data() const { return bytes_.data() + start_; }
   std::size_t Size() const { return bytes_.size() - start_; }
   bool AtEnd() const { return ended_ && Size() == 0; }
+  // Where in the file the front byte stands.
+  uint64_t Offset() const { return bufferOffset_ + start_; }
 
   // Reads until count bytes are at hand or the file ends; gives how many are.
   std::size_t Fill(std::size_t count) {
     while (Size() < count && !ended_) {
       bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
+      bufferOffset_ += start_;
       start_ = 0;
       std::size_t had = bytes_.size();
       bytes_.resize(had + kReadSize);
       DWORD got = 0;
       bool read = ReadFile(job_.in, bytes_.data() + had, kReadSize, &got, nullptr);
       bytes_.resize(had + got);
-      AddProgress(got);
+      CountProgress(bufferOffset_ + bytes_.size());
       if (!read) job_.failure = "cannot read it: " + LastErrorText();
       ended_ = !read || got == 0;
     }
@@ -321,21 +331,33 @@ class Input {
     start_ += count;
   }
 
-  // Puts bytes taken earlier back in front, in the order given.
-  void PutBack(const std::vector<std::vector<char>>& pieces) {
-    std::vector<char> bytes;
-    for (const std::vector<char>& piece : pieces) {
-      bytes.insert(bytes.end(), piece.begin(), piece.end());
-    }
-    bytes.insert(bytes.end(), Data(), Data() + Size());
-    bytes_.swap(bytes);
+  // Reads again from the file offset given, which was read before.
+  void Restart(uint64_t offset) {
+    bytes_.clear();
     start_ = 0;
+    bufferOffset_ = offset;
+    ended_ = false;
+    LONG high = static_cast<LONG>(offset >> 32);
+    if (SetFilePointer(job_.in, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != ERROR_SUCCESS) {
+      job_.failure = "cannot read it: " + LastErrorText();
+      ended_ = true;
+    }
   }
 
  private:
+  // Bytes read again after a restart are counted once.
+  void CountProgress(uint64_t readUpTo) {
+    if (readUpTo > counted_) AddProgress(static_cast<int64_t>(readUpTo - counted_));
+    counted_ = std::max(counted_, readUpTo);
+  }
+
   Conversion& job_;
   std::vector<char> bytes_;
   std::size_t start_ = 0;
+  uint64_t bufferOffset_ = 0;  // where in the file bytes_ begins
+  uint64_t counted_ = 0;
   bool ended_ = false;
 };
 
@@ -343,12 +365,24 @@ struct Piece {
   std::vector<char> in;
   std::vector<char> out;
   bool whole = false;  // decoded as streams, the last ending exactly at the end
+  // Where the piece's stream begins in the file: decoding in order starts
+  // again there when the piece fails.
+  uint64_t streamStart = 0;
+  // A block cut out of a stream of several: its bits [bitFrom, bitTo) of in,
+  // bitTo 0 when no block could be cut there.
+  bool block = false;
+  uint64_t bitFrom = 0;
+  uint64_t bitTo = 0;
+  char level = '9';
+  uint32_t blockCrc = 0;
+  bool endsStream = false;
+  uint32_t streamCrc = 0;  // when it ends the stream: the combined CRC stored there
 };
 
 // Decodes one stream from in[used], appending to out[made] while out may
-// grow; gives the libbz2 result.
+// grow up to limit; gives the libbz2 result.
 int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector<char>& out,
-                     std::size_t& made) {
+                     std::size_t& made, std::size_t limit) {
   bz_stream stream{};
   workerTables.Serve(stream);
   int code = BZ2_bzDecompressInit(&stream, 0, 0);
@@ -357,8 +391,8 @@ int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector
   stream.avail_in = static_cast<unsigned>(in.size() - used);
   while (code == BZ_OK) {
     if (made == out.size()) {
-      if (out.size() >= kMaxPieceOutput) break;
-      out.resize(std::min(kMaxPieceOutput, 2 * out.size()));
+      if (out.size() >= limit) break;
+      out.resize(std::min(limit, 2 * out.size()));
     }
     stream.next_out = out.data() + made;
     stream.avail_out = static_cast<unsigned>(out.size() - made);
@@ -372,23 +406,46 @@ int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector
   return code;
 }
 
+// The stream a block is wrapped in, per worker.
+thread_local std::vector<char> wrappedBlock;
+
+void DecodeBlockPiece(Piece& piece) {
+  if (piece.bitTo == 0) return;
+  WrapBlockAsStream(Unsigned(piece.in.data()), piece.in.size(), piece.bitFrom, piece.bitTo,
+                    piece.level, wrappedBlock);
+  piece.out.resize(std::min(kMaxBlockOutput, std::max(kReadSize, 4 * piece.in.size())));
+  std::size_t used = 0;
+  std::size_t made = 0;
+  int code = DecodeStreamInto(wrappedBlock, used, piece.out, made, kMaxBlockOutput);
+  piece.out.resize(made);
+  piece.whole = code == BZ_STREAM_END && used == wrappedBlock.size();
+}
+
+void DecodeStreamsPiece(Piece& piece) {
+  piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
+  std::size_t used = 0;
+  std::size_t made = 0;
+  while (used < piece.in.size()) {
+    if (DecodeStreamInto(piece.in, used, piece.out, made, kMaxPieceOutput) != BZ_STREAM_END) {
+      return;
+    }
+  }
+  piece.out.resize(made);
+  piece.whole = true;
+}
+
 void DecodePiece(Piece& piece) {
   piece.whole = false;
   try {
-    piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
-    std::size_t used = 0;
-    std::size_t made = 0;
-    while (used < piece.in.size()) {
-      if (DecodeStreamInto(piece.in, used, piece.out, made) != BZ_STREAM_END) {
-        piece.out = {};
-        return;
-      }
+    if (piece.block) {
+      DecodeBlockPiece(piece);
+    } else {
+      DecodeStreamsPiece(piece);
     }
-    piece.out.resize(made);
-    piece.whole = true;
   } catch (const std::bad_alloc&) {
-    piece.out = {};
+    piece.whole = false;
   }
+  if (!piece.whole) piece.out = {};
 }
 
 // How many bytes from the front of the input make the next piece: up to the
@@ -403,8 +460,121 @@ std::size_t NextPieceSize(Input& input) {
   return kNotFound;
 }
 
-// Decodes one stream from the front of the input straight into the output.
-int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out) {
+// A stream whose blocks are being cut into pieces of their own.
+struct StreamBlocks {
+  bool active = false;
+  uint64_t start = 0;    // where the stream begins in the file
+  char level = '9';
+  uint64_t bitFrom = 0;  // where the next block begins in the input's front byte
+};
+
+// A stream header at the front whose stream has a second block magic before
+// its end magic, within size bytes.
+bool HoldsSeveralBlocks(const Input& input, std::size_t size) {
+  constexpr uint64_t kSecondBlockFrom = 8 * 4 + 48;
+  MagicFound found;
+  return FindMagic(Unsigned(input.Data()), size, kSecondBlockFrom, found) && !found.end;
+}
+
+// Cuts the next block of the stream into piece. When the next magic is not
+// found where a block may end, the piece is one that fails, so that the
+// stream is decoded in order once the pieces before it are written.
+void CutBlock(Input& input, StreamBlocks& blocks, Piece& piece) {
+  piece.block = true;
+  piece.streamStart = blocks.start;
+  piece.level = blocks.level;
+  piece.bitFrom = blocks.bitFrom;
+  piece.bitTo = 0;
+  piece.endsStream = false;
+  std::size_t available = std::min(input.Fill(kMaxBlockPiece), kMaxBlockPiece);
+  const unsigned char* bytes = Unsigned(input.Data());
+  MagicFound next;
+  if (!FindMagic(bytes, available, blocks.bitFrom + 48, next)) {
+    blocks.active = false;
+    piece.in.clear();
+    return;
+  }
+  piece.bitTo = next.bit;
+  piece.in.assign(input.Data(), input.Data() + (next.bit + 7) / 8);
+  piece.blockCrc = static_cast<uint32_t>(ReadBits(bytes, available, blocks.bitFrom + 48, 32));
+  if (next.end) {
+    piece.endsStream = true;
+    piece.streamCrc = static_cast<uint32_t>(ReadBits(bytes, available, next.bit + 48, 32));
+    input.Skip(static_cast<std::size_t>((next.bit + 48 + 32 + 7) / 8));
+    blocks.active = false;
+  } else {
+    input.Skip(static_cast<std::size_t>(next.bit / 8));
+    blocks.bitFrom = next.bit % 8;
+  }
+}
+
+// Joins the block piece after a failed one onto it, when both belong to the
+// same stream: the magic between them was then found by chance inside the
+// first block's data. False when they cannot be joined.
+bool JoinBlocks(Piece& first, const Piece& next) {
+  if (!first.block || !next.block || first.bitTo == 0 || next.bitTo == 0 ||
+      next.streamStart != first.streamStart || first.in.size() + next.in.size() > kMaxBlockPiece) {
+    return false;
+  }
+  std::size_t kept = static_cast<std::size_t>(first.bitTo / 8);  // next begins in that byte
+  first.in.resize(kept);
+  first.in.insert(first.in.end(), next.in.begin(), next.in.end());
+  first.bitTo = 8 * static_cast<uint64_t>(kept) + next.bitTo;
+  first.endsStream = next.endsStream;
+  first.streamCrc = next.streamCrc;
+  return true;
+}
+
+enum class Cut { kHanded, kEnd, kInOrder };
+
+// Cuts the next piece off the input: a block of the stream being cut into
+// blocks, or the bytes up to the next stream header.
+Cut CutPiece(Input& input, StreamBlocks& blocks, Piece& piece) {
+  piece.block = false;
+  if (blocks.active) {
+    CutBlock(input, blocks, piece);
+    return Cut::kHanded;
+  }
+  std::size_t size = NextPieceSize(input);
+  if (size == 0) return Cut::kEnd;
+  bool header = input.Size() >= kStreamHeaderSize && IsStreamStart(input.Data());
+  if (header && (size == kNotFound || HoldsSeveralBlocks(input, size))) {
+    blocks = {true, input.Offset(), input.Data()[3], 0};
+    input.Skip(4);
+    CutBlock(input, blocks, piece);
+    return Cut::kHanded;
+  }
+  if (size == kNotFound) return Cut::kInOrder;
+  piece.streamStart = input.Offset();
+  input.Take(size, piece.in);
+  return Cut::kHanded;
+}
+
+// What decoding in order knows of the stream whose blocks it takes.
+struct BlocksTaken {
+  uint64_t stream = kNotFound;  // where the stream begins in the file
+  uint32_t combinedCrc = 0;
+  uint64_t written = 0;  // bytes of output
+};
+
+// Writes a piece decoded on a worker, in its turn; false when it failed and
+// its stream must be decoded in order.
+bool WritePiece(Conversion& job, const Piece& piece, BlocksTaken& taken) {
+  if (!piece.whole) return false;
+  if (piece.block) {
+    if (taken.stream != piece.streamStart) taken = {piece.streamStart, 0, 0};
+    uint32_t combined = CombineBlockCrc(taken.combinedCrc, piece.blockCrc);
+    if (piece.endsStream && combined != piece.streamCrc) return false;
+    taken.combinedCrc = combined;
+    taken.written += piece.out.size();
+  }
+  WriteBlock(job, piece.out.data(), piece.out.size());
+  return true;
+}
+
+// Decodes one stream from the front of the input straight into the output,
+// leaving out the first skip bytes of what it decodes to.
+int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out, uint64_t& skip) {
   bz_stream stream{};
   int code = BZ2_bzDecompressInit(&stream, 0, 0);
   while (code == BZ_OK) {
@@ -417,7 +587,10 @@ int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out) {
     code = BZ2_bzDecompress(&stream);
     input.Skip(input.Size() - stream.avail_in);
     if (code != BZ_OK && code != BZ_STREAM_END) break;
-    if (!WriteBlock(job, out.data(), out.size() - stream.avail_out)) break;
+    std::size_t made = out.size() - stream.avail_out;
+    std::size_t left = static_cast<std::size_t>(std::min<uint64_t>(skip, made));
+    skip -= left;
+    if (!WriteBlock(job, out.data() + left, made - left)) break;
     if (code == BZ_OK && input.AtEnd() && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
   }
   BZ2_bzDecompressEnd(&stream);
@@ -426,10 +599,11 @@ int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out) {
 
 // Decodes stream after stream, in order, until one ends where a stream header
 // follows, so that pieces can be cut again (true), or the data ends (false).
-bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream) {
+// The first skip bytes decoded are written already.
+bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream, uint64_t skip) {
   std::vector<char> out(kReadSize);
   while (job.failure.empty() && input.Fill(1) > 0) {
-    int code = DecodeStreamInOrder(job, input, out);
+    int code = DecodeStreamInOrder(job, input, out, skip);
     if (!job.failure.empty()) return false;
     // Bytes after the last complete stream that are no stream are ignored,
     // as bzip2 itself ignores them.
@@ -454,41 +628,62 @@ void Decompress(Conversion& job) {
   unsigned threads = WorkerThreads();
   OrderedWork<Piece> work(threads, DecodePiece);
   Input input(job);
+  StreamBlocks blocks;
+  BlocksTaken taken;
   std::unique_ptr<Piece> spare;
   bool sawStream = false;
-  bool inOrder = false;  // the data from the end of the last piece is decoded in order
+  bool cutting = true;  // false: the data from the input's front on is decoded in order
+  uint64_t skip = 0;    // bytes that decoding in order finds written already
   while (job.failure.empty()) {
-    while (!inOrder && work.Count() < 2 * threads) {
-      std::size_t size = NextPieceSize(input);
-      if (size == 0) break;
-      if (size == kNotFound) {
-        inOrder = true;
-        break;
-      }
+    while (cutting && work.Count() < 2 * threads) {
       std::unique_ptr<Piece> piece = Recycled(spare);
-      input.Take(size, piece->in);
-      work.Hand(std::move(piece));
+      Cut cut = CutPiece(input, blocks, *piece);
+      if (cut == Cut::kHanded) {
+        work.Hand(std::move(piece));
+        continue;
+      }
+      spare = std::move(piece);
+      if (cut == Cut::kInOrder) cutting = false;
+      break;
     }
     if (work.Count() > 0) {
       std::unique_ptr<Piece> piece = work.TakeOldest();
-      if (piece->whole) {
-        WriteBlock(job, piece->out.data(), piece->out.size());
-        ++piecesDecodedApart;
+      bool apart = true;
+      // A block that does not end where the next magic stands may end at a
+      // later one: it is decoded again here with the next piece joined on.
+      for (int joins = 0; joins < kMaxJoins && !piece->whole && piece->block && piece->bitTo != 0;
+           ++joins) {
+        std::unique_ptr<Piece> next;
+        if (work.Count() > 0) {
+          next = work.TakeOldest();
+        } else if (blocks.active) {
+          next = std::make_unique<Piece>();
+          CutBlock(input, blocks, *next);
+        }
+        if (!next || !JoinBlocks(*piece, *next)) break;
+        DecodePiece(*piece);
+        apart = false;
+      }
+      if (WritePiece(job, *piece, taken)) {
+        if (apart) ++piecesDecodedApart;
         sawStream = true;
         spare = std::move(piece);
         continue;
       }
-      // The cut after this piece was no stream boundary, or the piece is no
-      // plain stream data: decode again from its start, in order.
-      std::vector<std::vector<char>> pending;
-      pending.push_back(std::move(piece->in));
-      while (work.Count() > 0) pending.push_back(std::move(work.TakeOldest()->in));
-      input.PutBack(pending);
-      inOrder = true;
+      // A cut after or inside this piece was no boundary, or the piece is no
+      // plain stream data: its stream is decoded again from its start, in
+      // order, past what is written of it already.
+      while (work.Count() > 0) work.TakeOldest();
+      blocks.active = false;
+      skip = piece->block && taken.stream == piece->streamStart ? taken.written : 0;
+      input.Restart(piece->streamStart);
+      taken = {};
+      cutting = false;
     }
-    if (!inOrder) break;  // every piece is written and the file is read
-    inOrder = false;
-    if (!DecodeInOrder(job, input, sawStream)) break;
+    if (cutting) break;  // every piece is written and the file is read
+    cutting = true;
+    if (!DecodeInOrder(job, input, sawStream, skip)) break;
+    skip = 0;
   }
   if (job.failure.empty() && !sawStream) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
 }

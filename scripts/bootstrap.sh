@@ -8,6 +8,8 @@ packages=(
   cmake g++ make libgtest-dev
   # packer: bzip2 in-process, and the stock tools the tests compare against
   libbz2-dev bzip2
+  # packer: suffix sorting for our own bzip2 block encoder
+  libdivsufsort-dev
   # fuzzing: clang with its libFuzzer runtime
   clang libclang-rt-14-dev
   # the tool's window system: SDL2 window, FreeType and fontconfig text with

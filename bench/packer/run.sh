@@ -146,6 +146,14 @@ bench_set() {
     "pbzip2 -d + tar xf" "$fresh" "cd x && pbzip2 -dc ../out.tar.pbz2 | tar xf -" \
     "lbzip2 -d + tar xf" "$fresh" "cd x && lbzip2 -dc ../out.tar.lbz2 | tar xf -" \
     "VorelPack" "rm -rf x && mkdir x && cp packz.vrp x/a.vrp && sync" "cd x && '$packer' a.vrp"
+  # Our archive compressed by stock bzip2 into one stream of many blocks,
+  # which the unpacking decodes block by block.
+  bzip2 -9 -c "$set/pack.vrp" > "$set/stock.vrp"
+  check_unpacked "$set" stock.vrp
+  group "$set" "unpacking, one stock bzip2 -9 stream" "$slow_runs" \
+    "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
+    "lbzip2 -d -n2 + tar xf" "$fresh" "cd x && lbzip2 -dc -n2 ../out.tar.bz2 | tar xf -" \
+    "VorelPack" "rm -rf x && mkdir x && cp stock.vrp x/a.vrp && sync" "cd x && '$packer' a.vrp"
   echo "sizes of $(basename "$set"): $(du -sb "$set/data" | cut -f1) bytes of data;" \
     "bzip2 -9 $(stat -c %s "$set/out.tar.bz2"), pbzip2 $(stat -c %s "$set/out.tar.pbz2")," \
     "lbzip2 $(stat -c %s "$set/out.tar.lbz2"), VorelPack $(stat -c %s "$set/packz.vrp")" >> "$work/sizes"

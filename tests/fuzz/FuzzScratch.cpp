@@ -44,6 +44,17 @@ void WriteBytes(const fs::path& path, const uint8_t* data, size_t size) {
   if (!out) Fail("cannot write " + path.string());
 }
 
+std::string ReadBytes(const fs::path& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) Fail("cannot read " + path.string());
+  char block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  std::fclose(file);
+  return bytes;
+}
+
 void Fail(const std::string& message) {
   std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
   std::fflush(stderr);

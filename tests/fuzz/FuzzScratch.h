@@ -20,6 +20,9 @@ std::set<std::string> ListingOf(const std::filesystem::path& root);
 // Writes bytes to a file, replacing it.
 void WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size);
 
+// A file's bytes; fails the run when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
 // Aborts the run with the message: the fuzzer records the input.
 [[noreturn]] void Fail(const std::string& message);
 

@@ -10,17 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) fuzzing::Fail("cannot read " + path.string());
-  char block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
-
 void ExpectOnly(const fs::path& root, const std::string& name) {
   std::set<std::string> actual = fuzzing::ListingOf(root);
   if (actual != std::set<std::string>{name}) {
@@ -42,12 +31,12 @@ void DecompressArbitraryBytes(const fs::path& root, const std::string& input) {
   ListArchive(file.string());
   TestArchive(file.string());
   ExpectOnly(root, "x.vrp");
-  if (ReadBytes(file) != input) fuzzing::Fail("listing or testing changed the archive");
+  if (fuzzing::ReadBytes(file) != input) fuzzing::Fail("listing or testing changed the archive");
   int32_t failuresBefore = FailureCount();
   UnCompress_File(file.string());
   if (FailureCount() != failuresBefore) {
     ExpectOnly(root, "x.vrp");
-    if (ReadBytes(file) != input) fuzzing::Fail("a failed decompression changed its input");
+    if (fuzzing::ReadBytes(file) != input) fuzzing::Fail("a failed decompression changed its input");
   } else {
     ExpectOnly(root, "x.vrp.out");
   }
@@ -62,7 +51,9 @@ void RoundTrip(const fs::path& root, const std::string& input) {
   UnCompress_File(file.string() + ".bz2");
   ExpectOnly(root, "r.vrp.bz2.out");
   if (FailureCount() != failuresBefore) fuzzing::Fail("a round trip reported a failure");
-  if (ReadBytes(file.string() + ".bz2.out") != input) fuzzing::Fail("a round trip changed the data");
+  if (fuzzing::ReadBytes(file.string() + ".bz2.out") != input) {
+    fuzzing::Fail("a round trip changed the data");
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Internals.h"
+#include "InternalsBzip2.h"
 #include "TempDir.h"
 
 namespace {
@@ -38,19 +40,81 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-// How many streams with data the bytes hold, by their byte-aligned headers.
+// How many streams with data the bytes hold, by their byte-aligned headers
+// of any block size.
 int CountStreamHeaders(const std::string& bytes) {
-  const std::string header = std::string("BZh9") + "\x31\x41\x59\x26\x53\x59";
+  const std::string magic = "\x31\x41\x59\x26\x53\x59";
   int count = 0;
-  for (std::size_t at = bytes.find(header); at != std::string::npos;
-       at = bytes.find(header, at + 1)) {
-    ++count;
+  for (std::size_t at = bytes.find("BZh"); at != std::string::npos;
+       at = bytes.find("BZh", at + 1)) {
+    if (at + 10 <= bytes.size() && bytes[at + 3] >= '1' && bytes[at + 3] <= '9' &&
+        bytes.compare(at + 4, 6, magic) == 0) {
+      ++count;
+    }
   }
   return count;
 }
 
 void Shell(const std::string& command) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The block magics of a bzip2 file, at any bit position.
+int CountBlockMagics(const std::string& file) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  int count = 0;
+  MagicFound found;
+  for (uint64_t from = 0; FindMagic(bytes, file.size(), from, found); from = found.bit + 1) {
+    if (!found.end) ++count;
+  }
+  return count;
+}
+
+std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize) {
+  std::string out(expectedSize + 1, '\0');
+  auto outSize = static_cast<unsigned>(out.size());
+  int code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, const_cast<char*>(stream.data()),
+                                        static_cast<unsigned>(stream.size()), 0, 0);
+  EXPECT_EQ(code, BZ_OK);
+  out.resize(outSize);
+  return out;
+}
+
+// Every byte value, three times over in shifted orders: no runs at all.
+std::string AllByteValues() {
+  std::string bytes;
+  for (int round = 0; round < 3; ++round) {
+    for (int value = 0; value < 256; ++value) {
+      bytes += static_cast<char>((value * 7 + round) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// Runs of exactly four, which the first step of the format makes longer.
+std::string RunsOfFour(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    bytes.append(4, static_cast<char>('a' + i % 26));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// Bytes from exactly the set whose used-bytes map, as every encoder writes
+// it after the block header, spells the block magic: bitmap 0x3141 (ranges
+// 2, 3, 7, 9 and 15), then 0x5926 for range 2 and 0x5359 for range 3.
+std::string BytesWhoseMapIsTheBlockMagic(std::size_t size, unsigned seed) {
+  static const unsigned char kSet[] = {0x21, 0x23, 0x24, 0x27, 0x2A, 0x2D, 0x2E, 0x31, 0x33,
+                                       0x36, 0x37, 0x39, 0x3B, 0x3C, 0x3F, 0x70, 0x90, 0xF0};
+  std::mt19937 random(seed);
+  std::string bytes;
+  while (bytes.size() < size) {
+    // No byte twice in a row: the count byte of a run would join the set.
+    char byte = static_cast<char>(kSet[random() % sizeof kSet]);
+    if (bytes.empty() || bytes.back() != byte) bytes += byte;
+  }
+  return bytes;
 }
 
 class Bzip2Files : public ::testing::Test {
@@ -117,6 +181,75 @@ TEST_F(Bzip2Files, ChunksBecomeStreamsThatStockBzip2ReadsAndWeReadBack) {
       SCOPED_TRACE(threads);
       WriteFile("data", twoThreads);
       EXPECT_TRUE(Decompressed(threads) == original);
+    }
+  }
+}
+
+struct EncoderCase {
+  const char* name;
+  std::string bytes;
+  int blocks;
+};
+
+TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2AndLibbz2DecodeByteForByte) {
+  const EncoderCase cases[] = {
+      {"empty", "", 0},
+      {"one byte", "x", 1},
+      {"a run of 4", "ab" + std::string(4, 'c') + "d", 1},
+      {"a run of 5", std::string(5, 'c'), 1},
+      {"a run of 255", "a" + std::string(255, '\0') + "b", 1},
+      {"a run of 256", std::string(256, '\xff'), 1},
+      {"a block of one repeated byte", std::string(kChunk, 'z'), 1},
+      {"exactly one block", TextLike(kChunk, 21), 1},
+      {"one block and one byte", TextLike(kChunk + 1, 21), 2},
+      {"runs of four that grow past one block", RunsOfFour(kChunk), 2},
+      {"all 256 byte values", AllByteValues(), 1},
+      {"random bytes", RandomBytes(200000, 22), 1},
+  };
+  for (const EncoderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> encoded;
+    EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                      encoded);
+    std::string stream(encoded.begin(), encoded.end());
+    EXPECT_EQ(CountBlockMagics(stream), c.blocks);
+    WriteFile("ours.bz2", stream);
+    Shell("bzip2 -dc ours.bz2 > stock.out");
+    EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
+    EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
+        << "libbz2 reads something else";
+  }
+}
+
+struct SingleStreamCase {
+  const char* name;
+  std::string bytes;
+  const char* compressor;  // writes data.bz2 from data
+  int decodedApart;        // blocks decoded side by side
+};
+
+TEST_F(Bzip2Files, StockSingleStreamFilesAreDecodedBlockByBlockSideBySide) {
+  const SingleStreamCase cases[] = {
+      {"bzip2 -9, text", TextLike(4 * kChunk + 5000, 31), "bzip2 -9 -kf data", 5},
+      {"bzip2 -1, random bytes", RandomBytes(450000, 32), "bzip2 -1 -kf data", 5},
+      // The first of 7 blocks holds the block magic inside its data: it is
+      // decoded again joined to the piece after it, the others apart.
+      {"bzip2 -1, the block magic inside blocks",
+       BytesWhoseMapIsTheBlockMagic(150000, 33) + TextLike(500000, 34), "bzip2 -1 -kf data", 6},
+  };
+  for (const SingleStreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("data", c.bytes);
+    Shell(c.compressor);
+    std::string file = ReadFile("data.bz2");
+    EXPECT_EQ(CountStreamHeaders(file), 1);
+    fs::remove("data");
+    for (int32_t threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      fs::copy_file("data.bz2", "data", fs::copy_options::overwrite_existing);
+      EXPECT_TRUE(Decompressed(threads) == c.bytes);
+      EXPECT_EQ(PiecesDecodedApart(), c.decodedApart);
+      fs::remove("data.out");
     }
   }
 }
@@ -233,16 +366,28 @@ TEST_F(Bzip2Files, ReadsWhatOtherCompressorsWrite) {
 
 struct DamageCase {
   const char* name;
-  const char* command;  // makes "data" from the files "a.bz2" and "many.bz2"
+  const char* command;  // makes "data" from the files "a.bz2", "blocks.bz2" and "many.bz2"
   const char* reason;
 };
 
 TEST_F(Bzip2Files, DamagedInputIsLeftAsItWasWithAMessage) {
   WriteFile("a", TextLike(300000, 1));
   Shell("bzip2 -9 a");
+  WriteFile("blocks", TextLike(600000, 2));
+  Shell("bzip2 -1 blocks");
   Compressed(TextLike(3 * kChunk, 9), 2);
   fs::rename("data.bz2", "many.bz2");
   const DamageCase cases[] = {
+      {"a block in the middle of a stream of several damaged",
+       "cp blocks.bz2 data && printf 'XXXXXXXX' | "
+       "dd of=data bs=1 seek=$(($(stat -c %s data) / 2)) conv=notrunc status=none",
+       "the compressed data is damaged (BZ_DATA_ERROR)"},
+      {"a stream of several blocks cut short", "head -c -1000 blocks.bz2 > data",
+       "the compressed data ends early (BZ_UNEXPECTED_EOF)"},
+      {"a stream of several blocks whose combined CRC is wrong",
+       "cp blocks.bz2 data && printf '\\x5a' | "
+       "dd of=data bs=1 seek=$(($(stat -c %s data) - 2)) conv=notrunc status=none",
+       "the compressed data is damaged (BZ_DATA_ERROR)"},
       {"starts with BZ but is no bzip2 data", "printf 'BZ, but no bzip2 data' > data",
        "the file is not bzip2 data (BZ_DATA_ERROR_MAGIC)"},
       {"empty", ": > data", "the compressed data ends early (BZ_UNEXPECTED_EOF)"},

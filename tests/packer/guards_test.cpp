@@ -290,7 +290,8 @@ TEST_F(EngineGuards, MultiStreamFilesOfEveryBlockSizeAreDecodedInPieces) {
       StartCapture();
       UnCompress_File("data");
       EXPECT_EQ(Captured(), "UnCompressing data...\n");
-      EXPECT_EQ(PiecesDecodedApart(), kStreams);
+      // At block size 1 each stream holds two blocks, decoded apart as well.
+      EXPECT_EQ(PiecesDecodedApart(), blockSize == 1 ? 2 * kStreams : kStreams);
       EXPECT_TRUE(ReadFile("data.out") == original);
       fs::remove("data.out");
     }

@@ -1,0 +1,72 @@
+// The bzip2 stream format at the level of bits: our own block encoder, and
+// the tools that let the decompressor cut one long stream into its blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Appends to out one complete bzip2 stream at block size 9 holding the bytes.
+// The same bytes always give the same stream.
+void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector<char>& out);
+
+// The 48-bit numbers that open a block and end a stream.
+constexpr uint64_t kBzip2BlockMagic = 0x314159265359ull;
+constexpr uint64_t kBzip2EndMagic = 0x177245385090ull;
+
+// Bits of a byte buffer, the first bit the high bit of the first byte, as the
+// format counts them. Bits past the end read as zeros.
+uint64_t ReadBits(const unsigned char* bytes, std::size_t size, uint64_t bit, int count);
+
+struct MagicFound {
+  uint64_t bit = 0;  // where the magic begins
+  bool end = false;  // the end-of-stream magic, not a block's
+};
+
+// The first block or end-of-stream magic beginning at fromBit or later that
+// lies wholly within the buffer with 32 bits more after it (the CRC that
+// always follows either); false when there is none.
+bool FindMagic(const unsigned char* bytes, std::size_t size, uint64_t fromBit, MagicFound& found);
+
+// Makes the bits [fromBit, toBit) of the buffer, one block from its magic to
+// just before the next magic, into a stream of its own: the header
+// "BZh" + level, the block moved to a byte boundary, and an end whose
+// combined CRC is the block's own, as it is for a stream of one block.
+void WrapBlockAsStream(const unsigned char* bytes, std::size_t size, uint64_t fromBit,
+                       uint64_t toBit, char level, std::vector<char>& out);
+
+// Adds a block's CRC to the CRC of the blocks before it in its stream.
+inline uint32_t CombineBlockCrc(uint32_t combined, uint32_t blockCrc) {
+  return ((combined << 1) | (combined >> 31)) ^ blockCrc;
+}
+
+// Writes bits the format's way, high bit first, onto the end of a byte vector.
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<char>& out) : out_(out) {}
+
+  // count is at most 32.
+  void Put(int count, uint32_t value) {
+    buffer_ = (buffer_ << count) | value;
+    pending_ += count;
+    while (pending_ >= 8) {
+      pending_ -= 8;
+      out_.push_back(static_cast<char>(buffer_ >> pending_));
+    }
+  }
+
+  void Put48(uint64_t value) {
+    Put(24, static_cast<uint32_t>(value >> 24));
+    Put(24, static_cast<uint32_t>(value & 0xFFFFFF));
+  }
+
+  // Fills the last byte with zeros.
+  void Flush() {
+    if (pending_ > 0) Put(8 - pending_, 0);
+  }
+
+ private:
+  std::vector<char>& out_;
+  uint64_t buffer_ = 0;
+  int pending_ = 0;  // bits in buffer_ not written yet, fewer than 8 between calls
+};
