@@ -39,6 +39,9 @@ const ErrorText kErrorTexts[] = {
     {ERROR_FILE_TOO_LARGE, "The file size exceeds the limit allowed and cannot be saved."},
     {ERROR_DIRECTORY, "The directory name is invalid."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
+    {ERROR_MORE_DATA, "More data is available."},
+    {ERROR_BADDB, "The configuration registry database is corrupt."},
+    {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
 };
 
 }  // namespace

@@ -1,0 +1,286 @@
+// The classes root kept in its store file: the layout on disk, escaping,
+// letter case, writers in two processes, a crash before the rename, damaged
+// files, folders that cannot be written and hostile key names.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RegistryTest.h"
+#include "storefile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using registrytest::RegistryTest;
+using registrytest::SetText;
+using registrytest::TextOf;
+using registrytest::WriteAssociation;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+const char kTwoAssociations[] =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrjob]\n"
+    "@=\"VorelPacked Job\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrjob\\DefaultIcon]\n"
+    "@=\"C:\\\\Tools\\\\vrjob.ico,0\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrjob\\shell]\n"
+    "@=\"Execute Job\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrjob\\shell\\Execute Job]\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrjob\\shell\\Execute Job\\command]\n"
+    "@=\"\\\"C:\\\\Tools\\\\VorelPack.exe\\\" %1\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrp]\n"
+    "@=\"Vorel Packed File\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrp\\DefaultIcon]\n"
+    "@=\"C:\\\\Tools\\\\vrp.ico,0\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrp\\shell]\n"
+    "@=\"Extract\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrp\\shell\\Extract]\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.vrp\\shell\\Extract\\command]\n"
+    "@=\"\\\"C:\\\\Tools\\\\VorelPack.exe\\\" %1\"\n"
+    "\n";
+
+void WriteBothAssociations() {
+  WriteAssociation(".vrp", "C:\\Tools\\VorelPack.exe", "Extract", "Vorel Packed File", "C:\\Tools\\vrp.ico");
+  WriteAssociation(".vrjob", "C:\\Tools\\VorelPack.exe", "Execute Job", "VorelPacked Job", "C:\\Tools\\vrjob.ico");
+}
+
+TEST_F(RegistryTest, TheToolsTwoAssociationsGiveThisFileAgainAndAgain) {
+  WriteBothAssociations();
+  EXPECT_EQ(ReadFile(StoreFile()), kTwoAssociations);
+  WriteBothAssociations();
+  EXPECT_EQ(ReadFile(StoreFile()), kTwoAssociations);
+  EXPECT_EQ(TextOf(".vrp\\shell\\Extract\\command"), "\"C:\\Tools\\VorelPack.exe\" %1");
+  EXPECT_EQ(TextOf(".vrjob\\DefaultIcon"), "C:\\Tools\\vrjob.ico,0");
+}
+
+TEST_F(RegistryTest, TheFileIsWhereTheEnvironmentSaysAndKeysAreReadBackFromIt) {
+  WriteFile(Root() / "chosen.reg",
+            "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n; a comment\r\n"
+            "[HKEY_CLASSES_ROOT\\.abc\\shell]\r\n@=\"open\"\r\n\"Named\"=\"x \\\"y\\\" \\\\z\"\r\n");
+  setenv("VORELPACK_REGISTRY", (Root() / "chosen.reg").c_str(), 1);
+  EXPECT_EQ(TextOf(".abc\\shell"), "open");
+  EXPECT_EQ(TextOf(".abc\\shell", "named"), "x \"y\" \\z");
+  EXPECT_EQ(TextOf(".abc"), "(error 2)");  // the parent exists, without a value
+  unsetenv("VORELPACK_REGISTRY");
+  EXPECT_FALSE(fs::exists(StoreFile()));
+
+  unsetenv("XDG_DATA_HOME");
+  std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  setenv("HOME", Root().c_str(), 1);
+  EXPECT_EQ(SetText(".home", "", "here"), ERROR_SUCCESS);
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_TRUE(fs::exists(Root() / ".local/share/vorelpack/registry.reg"));
+}
+
+TEST_F(RegistryTest, TextsAreEscapedOnDiskAndInUtf8AndComeBackAsWritten) {
+  struct Case {
+    std::string text;    // in the ANSI code page (1252)
+    std::string onDisk;  // the value line
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Tools\\", "@=\"C:\\\\Tools\\\\\""},
+      {"say \"hi\"", "@=\"say \\\"hi\\\"\""},
+      {"\\\"\\", "@=\"\\\\\\\"\\\\\""},
+      {"caf\xE9 \x80", "@=\"caf\xC3\xA9 \xE2\x82\xAC\""},
+      {"[x]=@;", "@=\"[x]=@;\""},
+      {"", "@=\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(SetText(".esc", "", c.text), ERROR_SUCCESS);
+    EXPECT_NE(ReadFile(StoreFile()).find("[HKEY_CLASSES_ROOT\\.esc]\n" + c.onDisk + "\n"), std::string::npos);
+    EXPECT_EQ(TextOf(".esc"), c.text);
+  }
+  ASSERT_EQ(SetText(".esc", "we\"ird\\", "v"), ERROR_SUCCESS);
+  EXPECT_NE(ReadFile(StoreFile()).find("\"we\\\"ird\\\\\"=\"v\"\n"), std::string::npos);
+  EXPECT_EQ(TextOf(".esc", "WE\"IRD\\"), "v");
+}
+
+TEST_F(RegistryTest, KeyAndValueNamesDoNotDependOnLetterCase) {
+  ASSERT_EQ(SetText(".vrp\\Shell", "Name", "one"), ERROR_SUCCESS);
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, ".VRP\\SHELL", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ | KEY_WRITE, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  HKEY child = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, "Open", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                            &child, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  RegCloseKey(child);
+  RegCloseKey(key);
+  ASSERT_EQ(SetText(".Vrp\\sHELL", "NAME", "two"), ERROR_SUCCESS);
+
+  EXPECT_EQ(TextOf(".vrp\\shell", "name"), "two");
+  std::string file = ReadFile(StoreFile());
+  // The spelling first written stays, for keys below it too.
+  EXPECT_NE(file.find("[HKEY_CLASSES_ROOT\\.vrp\\Shell\\Open]\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\"Name\"=\"two\"\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("VRP"), std::string::npos) << file;
+}
+
+TEST_F(RegistryTest, OpeningAndQueryingAnswerTheErrorsCallersExpect) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".none", 0, MAXIMUM_ALLOWED, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, nullptr);
+  EXPECT_FALSE(fs::exists(StoreFile()));  // looking writes nothing
+
+  ASSERT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyA(HKEY_CLASSES_ROOT, ".vrp", &key), ERROR_SUCCESS);
+  char small[4];
+  DWORD size = sizeof small;
+  EXPECT_EQ(RegQueryValueExA(key, "", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 18u);  // the text and its terminating zero
+  size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 18u);
+  EXPECT_EQ(RegQueryValueExA(key, "missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegSetValueExA(key, "", 0, 4, reinterpret_cast<const BYTE*>("abcd"), 4), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
+  EXPECT_EQ(TextOf(".vrp"), "Vorel Packed File");
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  const int kKeys = 30;
+  std::vector<pid_t> writers;
+  for (const char* name : {"first", "second"}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      for (int i = 0; i < kKeys; ++i) {
+        std::string key = std::string(".") + name + "\\k" + std::to_string(i);
+        if (SetText(key, "", name + std::to_string(i)) != ERROR_SUCCESS) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (const char* name : {"first", "second"}) {
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_EQ(TextOf(std::string(".") + name + "\\k" + std::to_string(i)), name + std::to_string(i));
+    }
+  }
+}
+
+TEST_F(RegistryTest, ACrashBeforeTheRenameLeavesTheOldFileAndTheNextChangeCleansUp) {
+  ASSERT_EQ(SetText(".vrp", "", "old"), ERROR_SUCCESS);
+  std::string before = ReadFile(StoreFile());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    win32::registry::beforeStoreRename = [] { _exit(7); };
+    SetText(".vrp", "", "new");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+
+  fs::path leftover = StoreFile().string() + ".tmp";
+  EXPECT_TRUE(fs::exists(leftover));
+  EXPECT_EQ(ReadFile(StoreFile()), before);
+  EXPECT_EQ(TextOf(".vrp"), "old");
+  ASSERT_EQ(SetText(".vrjob", "", "next"), ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(TextOf(".vrp"), "old");
+  EXPECT_EQ(TextOf(".vrjob"), "next");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeParsedIsNeverOverwritten) {
+  const std::vector<std::string> damaged = {
+      "",
+      "Windows Registry Editor Version 4.00\n",
+      "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.vrp]\n",
+      "Windows Registry Editor Version 5.00\n\n@=\"value before any key\"\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"unterminated\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=dword:00000001\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"bad \\n escape\"\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"x\" trailing\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\.vrp]\n",
+      "Windows Registry Editor Version 5.00\n\n[-HKEY_CLASSES_ROOT\\.vrp]\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\a\\\\b]\n",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"\xC3\"\n",
+      std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.v\0rp]\n", 59),
+  };
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes);
+    WriteFile(StoreFile(), bytes);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, MAXIMUM_ALLOWED, &key), ERROR_BADDB);
+    EXPECT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_BADDB);
+    EXPECT_EQ(ReadFile(StoreFile()), bytes);
+  }
+}
+
+TEST_F(RegistryTest, AFolderThatCannotBeWrittenFailsTheChangeAndWritesNothing) {
+  WriteFile(DataHome() / "vorelpack", "a file where the store's folder should be");
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                            nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(key, nullptr);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, MAXIMUM_ALLOWED, &key), ERROR_FILE_NOT_FOUND);
+
+  // A store whose temporary file cannot be made: its name is a folder.
+  fs::remove(DataHome() / "vorelpack");
+  ASSERT_EQ(SetText(".vrp", "", "kept"), ERROR_SUCCESS);
+  std::string before = ReadFile(StoreFile());
+  fs::create_directories(StoreFile().string() + ".tmp/inside");
+  EXPECT_EQ(SetText(".vrp", "", "lost"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadFile(StoreFile()), before);
+  EXPECT_EQ(TextOf(".vrp"), "kept");
+}
+
+TEST_F(RegistryTest, HostileNamesAndTextsAreRefusedAndTheFileStaysWhole) {
+  ASSERT_EQ(SetText(".vrp", "", "kept"), ERROR_SUCCESS);
+  std::string before = ReadFile(StoreFile());
+  const std::vector<std::string> names = {
+      "\\.vrp", ".vrp\\", ".vrp\\\\shell", "..", ".vrp\\..\\x", ".", "a\nb", "a\rb",
+      "a]b",    "[a",     "tab\there",     "\x7f", std::string(256, 'k'),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
+  }
+  for (const char* text : {"line\nbreak", "carriage\rreturn"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(SetText(".vrp", "", text), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetText(".vrp", text, "value"), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(ReadFile(StoreFile()), before);
+  EXPECT_EQ(SetText(std::string(255, 'k'), "", "longest name"), ERROR_SUCCESS);
+}
+
+}  // namespace

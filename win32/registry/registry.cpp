@@ -1,0 +1,188 @@
+// The registry calls on the classes root, over the store file. Open keys are
+// key paths; every call reads the file afresh, so a change made by another
+// process is seen at once.
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "codepage.h"
+#include "desktop.h"
+#include "storefile.h"
+#include "windows.h"
+
+namespace {
+
+using win32::registry::Store;
+
+struct OpenKey {
+  std::string path;  // stored spelling, "" for the classes root
+  REGSAM access;
+};
+
+std::mutex openKeysMutex;
+std::set<OpenKey*> openKeys;
+
+REGSAM Granted(REGSAM access) {
+  return (access & MAXIMUM_ALLOWED) != 0 ? static_cast<REGSAM>(KEY_ALL_ACCESS) : access;
+}
+
+// The key behind a handle: the classes root, or one this layer opened.
+bool KeyOf(HKEY key, OpenKey& found) {
+  if (key == HKEY_CLASSES_ROOT) {
+    found = {"", KEY_ALL_ACCESS};
+    return true;
+  }
+  std::lock_guard<std::mutex> hold(openKeysMutex);
+  OpenKey* open = reinterpret_cast<OpenKey*>(key);
+  if (openKeys.count(open) == 0) return false;
+  found = *open;
+  return true;
+}
+
+HKEY NewHandle(const std::string& path, REGSAM access) {
+  OpenKey* open = new OpenKey{path, Granted(access)};
+  std::lock_guard<std::mutex> hold(openKeysMutex);
+  openKeys.insert(open);
+  return reinterpret_cast<HKEY>(open);
+}
+
+// The path of subKey below parent, in UTF-8; false for a name the store
+// cannot keep.
+bool SubKeyPath(const OpenKey& parent, LPCSTR subKey, std::string& path) {
+  std::string below = subKey != nullptr ? win32::AnsiToUtf8(subKey) : std::string();
+  if (below.empty()) {
+    path = parent.path;
+    return true;
+  }
+  path = parent.path.empty() ? below : parent.path + "\\" + below;
+  return win32::registry::IsValidKeyPath(path);
+}
+
+// An extension's verb command: ".ext\shell\<verb>\command".
+bool IsVerbCommand(const std::string& path, std::string& extension) {
+  std::vector<std::string> names = win32::registry::KeyNames(path);
+  if (names.size() != 4 || names[0][0] != '.') return false;
+  if (!win32::registry::SameName(names[1], "shell") || !win32::registry::SameName(names[3], "command")) return false;
+  extension = names[0];
+  return true;
+}
+
+LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
+  Store store;
+  LSTATUS error = win32::registry::ReadStore(store);
+  if (error != ERROR_SUCCESS) return error;
+  std::string stored = path.empty() ? path : win32::registry::FindKey(store, path);
+  if (!path.empty() && stored.empty()) return ERROR_FILE_NOT_FOUND;
+  *result = NewHandle(stored, access);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+  OpenKey parent;
+  std::string path;
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!KeyOf(key, parent)) return ERROR_INVALID_HANDLE;
+  if (!SubKeyPath(parent, subKey, path)) return ERROR_BAD_PATHNAME;
+  return OpenExisting(path, access, result);
+}
+
+LSTATUS WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  return RegOpenKeyExA(key, subKey, 0, MAXIMUM_ALLOWED, result);
+}
+
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REGSAM access,
+                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+  OpenKey parent;
+  std::string path;
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!KeyOf(key, parent)) return ERROR_INVALID_HANDLE;
+  if (!SubKeyPath(parent, subKey, path) || path.empty()) return ERROR_BAD_PATHNAME;
+  // An existing key is opened without writing, so a store that cannot be
+  // written still opens what it holds.
+  if (OpenExisting(path, access, result) == ERROR_SUCCESS) {
+    if (disposition != nullptr) *disposition = REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+  }
+  if ((parent.access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
+  std::string stored;
+  bool created = false;
+  Store store;
+  LSTATUS error = win32::registry::ChangeStore(
+      [&](Store& current) {
+        created = win32::registry::FindKey(current, path).empty();
+        stored = win32::registry::AddKey(current, path);
+        return static_cast<DWORD>(ERROR_SUCCESS);
+      },
+      store);
+  if (error != ERROR_SUCCESS) return error;
+  *result = NewHandle(stored, access);
+  if (disposition != nullptr) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  OpenKey open;
+  if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
+  if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (type != REG_SZ) return ERROR_NOT_SUPPORTED;
+  if (open.path.empty() || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
+  // REG_SZ data ends at its terminating zero, when it has one within size.
+  const char* bytes = reinterpret_cast<const char*>(data);
+  std::string text = win32::AnsiToUtf8(std::string(bytes != nullptr ? bytes : "", size > 0 ? strnlen(bytes, size) : 0));
+  std::string name = win32::AnsiToUtf8(valueName != nullptr ? valueName : "");
+  if (!win32::registry::IsValidText(text) || !win32::registry::IsValidText(name)) return ERROR_INVALID_PARAMETER;
+  Store store;
+  LSTATUS error = win32::registry::ChangeStore(
+      [&](Store& current) {
+        auto found = current.keys.find(open.path);
+        if (found == current.keys.end()) return static_cast<DWORD>(ERROR_KEY_DELETED);
+        found->second[name] = text;
+        return static_cast<DWORD>(ERROR_SUCCESS);
+      },
+      store);
+  std::string extension;
+  if (error == ERROR_SUCCESS && name.empty() && IsVerbCommand(open.path, extension)) {
+    win32::registry::RegisterWithDesktop(store, extension);
+  }
+  return error;
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+  OpenKey open;
+  if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
+  if ((open.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
+  Store store;
+  LSTATUS error = win32::registry::ReadStore(store);
+  if (error != ERROR_SUCCESS) return error;
+  if (open.path.empty()) return ERROR_FILE_NOT_FOUND;
+  auto keyFound = store.keys.find(open.path);
+  if (keyFound == store.keys.end()) return ERROR_KEY_DELETED;
+  auto valueFound = keyFound->second.find(win32::AnsiToUtf8(valueName != nullptr ? valueName : ""));
+  if (valueFound == keyFound->second.end()) return ERROR_FILE_NOT_FOUND;
+  std::string text = win32::Utf8ToCodePage(valueFound->second, win32::AnsiCodePage());
+  DWORD needed = static_cast<DWORD>(text.size() + 1);
+  if (type != nullptr) *type = REG_SZ;
+  if (data == nullptr) {
+    if (size != nullptr) *size = needed;
+    return ERROR_SUCCESS;
+  }
+  DWORD room = *size;
+  *size = needed;
+  if (room < needed) return ERROR_MORE_DATA;
+  std::memcpy(data, text.c_str(), needed);
+  return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY key) {
+  if (key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
+  std::lock_guard<std::mutex> hold(openKeysMutex);
+  OpenKey* open = reinterpret_cast<OpenKey*>(key);
+  if (openKeys.erase(open) == 0) return ERROR_INVALID_HANDLE;
+  delete open;
+  return ERROR_SUCCESS;
+}
