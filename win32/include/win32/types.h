@@ -36,9 +36,6 @@ typedef std::uintptr_t UINT_PTR;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
-// Access right: whatever access the caller may be granted.
-#define MAXIMUM_ALLOWED 0x02000000
-
 typedef struct _SECURITY_ATTRIBUTES {
   DWORD nLength;
   LPVOID lpSecurityDescriptor;
