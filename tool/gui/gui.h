@@ -100,6 +100,7 @@ struct GuiState {
   std::int32_t textBoxAdvance = 0;
   std::string activeWindowName;
   std::string previouslyActiveWindowName;
+  bool settledSinceMove = false;  // a pass ran since the pointer last moved
 };
 
 extern GuiState guiState;
@@ -217,6 +218,22 @@ void DrawProgressBar(const std::string& percent, std::int32_t x1, std::int32_t y
 void DrawIcon(const std::string& picture, const std::string& label, std::int32_t x, std::int32_t y);
 void DrawScreenBorder();
 void PaintBackground(std::int32_t kind);
+
+// ---- Event loop ----
+void ResetGui(std::int32_t flag);
+void RunEventPass();
+bool TrackPointer();
+std::int32_t PressedButton();
+std::string HoveredName();
+void ForgetHover();
+void ActivateByKey(const std::string& name);
+std::int32_t PointerX();
+std::int32_t PointerY();
+void SetTextBoxAdvance(std::int32_t value);
+void DrawActivityDot(COLORREF colour);
+void RunScreenSaver();
+void DisableSystemScreenSaver();
+void EnableSystemScreenSaver();
 
 // ---- Stored object table ----
 void FlashObjects(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // Called by Sleep before it sleeps, so a window can be presented meanwhile;
 // answers the milliseconds of the sleep it has spent itself.
 extern DWORD (*beforeSleep)(DWORD milliseconds);
+
+// For tests only, and off until a test turns it on: GetTickCount reads a
+// clock that starts at `start` and moves only by AdvanceTestClock and by
+// Sleep, which then returns at once instead of sleeping.
+void UseTestClock(bool on, DWORD start);
+void AdvanceTestClock(DWORD milliseconds);
+bool TestClockOn();
+// Runs the action once the test clock reaches the tick (in the Sleep or
+// AdvanceTestClock that gets there), so that a test can act while the
+// program waits. UseTestClock forgets the actions not yet run.
+void AtTestTime(DWORD tick, std::function<void()> action);
 
 // What a message box that no one sees answers: its first button.
 inline int FirstButton(UINT type) { return ButtonsOf(type).buttons[0].id; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -217,7 +218,48 @@ DWORD WINAPI GetModuleFileNameA(HANDLE, LPSTR fileName, DWORD size) {
   return static_cast<DWORD>(std::strlen(fileName));
 }
 
+namespace {
+
+bool testClockOn = false;
+DWORD testClock = 0;
+
+struct TestAlarm {
+  DWORD tick;
+  std::function<void()> action;
+};
+std::vector<TestAlarm> testAlarms;
+
+// Actions may add further actions, so each is taken out before it runs.
+void RingDueAlarms() {
+  for (;;) {
+    auto due = std::find_if(testAlarms.begin(), testAlarms.end(), [](const TestAlarm& a) {
+      return static_cast<std::int32_t>(testClock - a.tick) >= 0;
+    });
+    if (due == testAlarms.end()) return;
+    std::function<void()> action = std::move(due->action);
+    testAlarms.erase(due);
+    action();
+  }
+}
+
+}  // namespace
+
+namespace win32 {
+void UseTestClock(bool on, DWORD start) {
+  testClockOn = on;
+  testClock = start;
+  testAlarms.clear();
+}
+void AdvanceTestClock(DWORD milliseconds) {
+  testClock += milliseconds;
+  RingDueAlarms();
+}
+bool TestClockOn() { return testClockOn; }
+void AtTestTime(DWORD tick, std::function<void()> action) { testAlarms.push_back({tick, std::move(action)}); }
+}  // namespace win32
+
 DWORD WINAPI GetTickCount() {
+  if (testClockOn) return testClock;
   struct timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<DWORD>(static_cast<unsigned long long>(now.tv_sec) * 1000ULL +
@@ -229,6 +271,11 @@ DWORD (*beforeSleep)(DWORD milliseconds) = nullptr;
 }
 
 void WINAPI Sleep(DWORD milliseconds) {
+  if (testClockOn) {
+    win32::AdvanceTestClock(milliseconds);
+    if (win32::beforeSleep != nullptr) win32::beforeSleep(0);  // a frame that is due now is shown
+    return;
+  }
   if (win32::beforeSleep != nullptr) {
     DWORD spent = win32::beforeSleep(milliseconds);
     milliseconds = spent >= milliseconds ? 0 : milliseconds - spent;

@@ -11,6 +11,7 @@ namespace {
 // The screensaver switch as the program last set it; the desktop's own
 // screensaver is not the program's to change.
 BOOL screenSaverActive = TRUE;
+BOOL powerOffActive = TRUE;
 
 constexpr char kSystemDirectory[] = "C:\\Windows\\System32";
 
@@ -60,6 +61,13 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UIN
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
       screenSaverActive = uiParam != 0 ? TRUE : FALSE;
+      return TRUE;
+    case SPI_GETPOWEROFFACTIVE:
+      if (pvParam == nullptr) break;
+      *static_cast<BOOL*>(pvParam) = powerOffActive;
+      return TRUE;
+    case SPI_SETPOWEROFFACTIVE:
+      powerOffActive = uiParam != 0 ? TRUE : FALSE;
       return TRUE;
     default: break;
   }

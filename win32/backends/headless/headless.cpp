@@ -102,7 +102,9 @@ bool NextInput(Event* event, int timeoutMs) {
       (h.starved != nullptr ? h.starved : DefaultStarved)();
       return false;
     }
-    if (timeoutMs > 0) {
+    if (timeoutMs > 0 && win32::TestClockOn()) {
+      win32::AdvanceTestClock(static_cast<DWORD>(timeoutMs));
+    } else if (timeoutMs > 0) {
       struct timespec pause = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
       nanosleep(&pause, nullptr);
     }
@@ -181,8 +183,13 @@ void Reset() {
   user.pointer = {0, 0};
   user.cursor = nullptr;
   win32::user::ResetClipboard();
+  win32::UseTestClock(false, 0);
   H() = Headless();
 }
+
+void UseTestClock(bool on, std::uint32_t start) { win32::UseTestClock(on, start); }
+void AdvanceClock(std::uint32_t milliseconds) { win32::AdvanceTestClock(milliseconds); }
+void AtClock(std::uint32_t tick, std::function<void()> action) { win32::AtTestTime(tick, std::move(action)); }
 
 void SetDisplaySize(int width, int height) {
   H().displayWidth = width;

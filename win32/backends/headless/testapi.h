@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ const std::vector<MessageBoxRecord>& MessageBoxes();
 // default it prints why on standard error and ends the process with status 3.
 // A handler may throw instead; if it returns, GetMessageA returns −1.
 void SetStarvedHandler(void (*handler)());
+
+// A clock the test moves: from the call on, GetTickCount reads `start` and
+// moves only by AdvanceClock and by Sleep, which returns at once; waiting for
+// input with a timeout moves it by the timeout. UseTestClock(false) goes
+// back to the real clock (Reset does too).
+void UseTestClock(bool on, std::uint32_t start = 1000000);
+void AdvanceClock(std::uint32_t milliseconds);
+// Runs the action once the test clock reaches the tick: input that comes,
+// or a look at the window, while the program waits.
+void AtClock(std::uint32_t tick, std::function<void()> action);
 
 // The window as the program drew it.
 bool WindowExists();

@@ -30,11 +30,13 @@ BOOL WINAPI Beep(DWORD frequency, DWORD duration);
 
 #define SPI_GETSCREENSAVEACTIVE 0x0010u
 #define SPI_SETSCREENSAVEACTIVE 0x0011u
+#define SPI_GETPOWEROFFACTIVE 0x0054u
+#define SPI_SETPOWEROFFACTIVE 0x0056u
 #define SPIF_UPDATEINIFILE 0x0001u
 #define SPIF_SENDCHANGE 0x0002u
 
-// The screensaver switch is remembered for the process and answered back;
-// the desktop's own screensaver is left alone.
+// The screensaver and power-off switches are remembered for the process and
+// answered back; the desktop's own screensaver and power saving are left alone.
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
 
 #define KL_NAMELENGTH 9
