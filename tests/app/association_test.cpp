@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "AppTest.h"
 #include "association.h"
 #include "testapi.h"
 
@@ -18,38 +18,18 @@ namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-const char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
+using apptest::kStoreHeader;
 
-// The store text of one association as the tool writes it for C:\Tools\.
-std::string Written(const std::string& extension, const std::string& verb, const std::string& description,
-                    const std::string& icon) {
-  const std::string key = "[HKEY_CLASSES_ROOT\\" + extension;
-  return key + "]\n@=\"" + description + "\"\n\n" +
-         key + "\\DefaultIcon]\n@=\"" + icon + ",0\"\n\n" +
-         key + "\\shell]\n@=\"" + verb + "\"\n\n" +
-         key + "\\shell\\" + verb + "]\n\n" +
-         key + "\\shell\\" + verb + "\\command]\n@=\"\\\"C:\\\\Tools\\\\VorelPack\\\" %1\"\n\n";
-}
-
-const std::string kVrjob = Written(".vrjob", "Execute Job", "VorelPacked Job", "C:\\\\Tools\\\\vrjob.ico");
-const std::string kVrp = Written(".vrp", "Extract", "Vorel Packed File", "C:\\\\Tools\\\\vrp.ico");
-
-class AssociationTest : public testing::Test {
+class AssociationTest : public apptest::AppTest {
  protected:
   void SetUp() override {
+    AppTest::SetUp();
     headless::Reset();
-    setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (folder.path() / "system").c_str(), 1);
-    setenv("VORELPACK_REGISTRY", Store().c_str(), 1);
   }
   void TearDown() override {
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "VORELPACK_REGISTRY"}) {
-      unsetenv(name);
-    }
     headless::Reset();
+    AppTest::TearDown();
   }
-  fs::path Store() const { return folder.path() / "store" / "registry.reg"; }
 
   static bool WriteVrp() {
     return WriteAssociation(".vrp", "C:\\Tools\\VorelPack", "Extract", "Vorel Packed File", "C:\\Tools\\vrp.ico");
@@ -67,15 +47,13 @@ class AssociationTest : public testing::Test {
     }
     return texts;
   }
-
-  testsupport::TempDir folder;
 };
 
 TEST_F(AssociationTest, BothAssociationsGiveTheirKeysAndValuesAndWritingAgainChangesNothing) {
   EXPECT_FALSE(AssociationExists(".vrp"));
   ASSERT_TRUE(WriteVrp());
   ASSERT_TRUE(WriteVrjob());
-  const std::string expected = kHeader + kVrjob + kVrp;
+  const std::string expected = apptest::BothAssociations("C:\\Tools\\");
   EXPECT_EQ(ReadFile(Store()), expected);
   EXPECT_TRUE(AssociationExists(".vrp"));
   EXPECT_TRUE(AssociationExists(".VRJOB"));
@@ -93,7 +71,7 @@ TEST_F(AssociationTest, AnEmptyIconPathGivesTheIconValueOfItsIndexAlone) {
 
 TEST_F(AssociationTest, AKeyWithoutValuesCountsAsAnAssociation) {
   EnsureKey(HKEY_CLASSES_ROOT, ".other");
-  EXPECT_EQ(ReadFile(Store()), std::string(kHeader) + "[HKEY_CLASSES_ROOT\\.other]\n\n");
+  EXPECT_EQ(ReadFile(Store()), std::string(kStoreHeader) + "[HKEY_CLASSES_ROOT\\.other]\n\n");
   EXPECT_TRUE(AssociationExists(".other"));
   EXPECT_FALSE(AssociationExists(".vrp"));
   EXPECT_TRUE(Boxes().empty());

@@ -21,6 +21,10 @@ namespace {
 constexpr int kStarvedPolls = 50;
 constexpr long long kStarvedMs = 2000;
 
+// A snapshot waits until the program has asked for input this often without
+// getting any, so that it has drawn what the last input made it draw.
+constexpr int kSettlePolls = 5;
+
 constexpr int kStatusStarved = 3;
 constexpr int kStatusBadScript = 4;
 
@@ -34,6 +38,7 @@ struct Script {
   std::FILE* log = nullptr;
   long long stalledSince = -1;  // the script has had nothing to give since then
   int stalledPolls = 0;
+  int quietPolls = 0;  // asked for input, with none pending, since the last input given
 };
 
 Script& S() {
@@ -341,13 +346,18 @@ bool Advance(int timeoutMs) {
     }
     // One step at a time: the next comes once the program has taken the
     // messages of the last.
-    if (!win32::user::Get().queue.empty()) {
+    const bool settling = step.kind == StepKind::Snapshot && s.quietPolls < kSettlePolls;
+    if (!win32::user::Get().queue.empty() || settling) {
+      if (win32::user::Get().queue.empty()) ++s.quietPolls;
       WaitAsAsked(timeoutMs);
       return false;
     }
     ++s.next;
     Progressed();
-    if (Perform(step)) return true;
+    if (Perform(step)) {
+      s.quietPolls = 0;
+      return true;
+    }
   }
 }
 
