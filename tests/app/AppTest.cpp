@@ -54,44 +54,70 @@ std::string BothAssociations(const std::string& startDirectory) {
          AssociationText(".vrp", "Extract", "Vorel Packed File", startDirectory);
 }
 
-Run RunProgram(const std::vector<std::string>& argv, const fs::path& folder,
-               const std::vector<std::string>& environment, int timeoutSeconds) {
-  const fs::path errors = fs::temp_directory_path() / ("vorelpack-app-errors-" + std::to_string(getpid()));
-  Run run;
+namespace {
+
+fs::path Scratch(const char* what) {
+  return fs::temp_directory_path() / ("vorelpack-app-" + std::string(what) + "-" + std::to_string(getpid()));
+}
+
+std::string TakeFile(const fs::path& path) {
+  std::error_code ignored;
+  std::string text = fs::exists(path) ? testsupport::ReadFile(path) : "";
+  fs::remove(path, ignored);
+  return text;
+}
+
+int Spawn(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& environment,
+          const fs::path& output, const fs::path& errors) {
   const pid_t child = fork();
-  if (child == 0) {
-    for (const std::string& entry : environment) {
-      const std::size_t equals = entry.find('=');
-      if (equals == std::string::npos) {
-        unsetenv(entry.c_str());
-      } else {
-        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-      }
+  if (child != 0) return child;
+  for (const std::string& entry : environment) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(entry.c_str());
+    } else {
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }
-    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || dup2(fd, 2) < 0 || chdir(folder.c_str()) != 0) _exit(125);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(126);
   }
-  if (child < 0) return run;
+  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(125);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(126);
+}
+
+}  // namespace
+
+int StartProgram(const std::vector<std::string>& argv, const fs::path& folder,
+                 const std::vector<std::string>& environment, const fs::path& output) {
+  return Spawn(argv, folder, environment, output, "/dev/null");
+}
+
+int FinishProgram(int pid, int timeoutSeconds) {
+  if (pid <= 0) return -1;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      status = -1;
-      break;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (status != -1 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  std::error_code ignored;
-  if (fs::exists(errors)) run.errors = testsupport::ReadFile(errors);
-  fs::remove(errors, ignored);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Run RunProgram(const std::vector<std::string>& argv, const fs::path& folder,
+               const std::vector<std::string>& environment, int timeoutSeconds) {
+  const fs::path output = Scratch("output"), errors = Scratch("errors");
+  Run run;
+  run.status = FinishProgram(Spawn(argv, folder, environment, output, errors), timeoutSeconds);
+  run.output = TakeFile(output);
+  run.errors = TakeFile(errors);
   return run;
 }
 

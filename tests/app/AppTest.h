@@ -35,6 +35,7 @@ extern const char kStoreHeader[];
 struct Run {
   int status = -1;  // -1: killed after the time limit, or no normal end
   std::string errors;  // its standard error
+  std::string output;  // its standard output
 };
 
 // Runs a program in a folder with these variables added to the environment
@@ -44,6 +45,13 @@ Run RunProgram(const std::vector<std::string>& argv, const std::filesystem::path
 
 // The pixels of a PNG file; empty when it cannot be read.
 std::vector<std::uint32_t> PngPixels(const std::filesystem::path& png);
+
+// Starts a program as RunProgram does, without waiting; its process id.
+int StartProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                 const std::vector<std::string>& environment, const std::filesystem::path& output = "/dev/null");
+// Waits for the program's end, killing it after the time limit; its status
+// or -1.
+int FinishProgram(int pid, int timeoutSeconds = 60);
 
 // Compares a PNG with the golden image of that name beside the tests, or
 // makes it the golden image when VORELPACK_REGENERATE_GOLDEN=1.
