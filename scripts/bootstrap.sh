@@ -18,6 +18,11 @@ packages=(
   libpng-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils libbenchmark-dev
   # the X clipboard from outside the window, for the clipboard's window test
   xclip
+  # the freedesktop registration of the packer's file types: the MIME and
+  # desktop-entry databases, and the tools the tests query and validate with
+  # (xdg-mime reads the user's MIME database through mimetype, of the Perl
+  # package)
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time

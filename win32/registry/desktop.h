@@ -14,7 +14,8 @@ namespace win32::registry {
 // package, the DefaultIcon as PNG icons, a desktop entry running the
 // verb's command, and the default application in mimeapps.list; then the
 // desktop's caches are updated. Does nothing when the extension's command is
-// missing; a failure is told on standard error and changes nothing else.
+// missing. A failure is told on standard error; the registry keys stay
+// written, and so do the desktop's files written before it.
 void RegisterWithDesktop(const Store& store, const std::string& extension);
 
 }  // namespace win32::registry

@@ -14,15 +14,12 @@ namespace win32::registry {
 
 void (*beforeStoreRename)() = nullptr;
 
-namespace {
-
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the folder and its missing parents.
 bool MakeFolders(const std::string& folder) {
   struct stat info;
   if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
@@ -30,7 +27,6 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-// The whole file; a missing file (or a missing folder) is empty and no error.
 DWORD ReadBytes(const std::string& path, std::string& bytes, bool& exists) {
   bytes.clear();
   exists = false;
@@ -44,6 +40,8 @@ DWORD ReadBytes(const std::string& path, std::string& bytes, bool& exists) {
   close(fd);
   return got < 0 ? ErrorFromErrno(readError) : ERROR_SUCCESS;
 }
+
+namespace {
 
 DWORD ParseBytes(const std::string& bytes, bool exists, Store& store) {
   store.keys.clear();
@@ -62,11 +60,9 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Writes bytes to a temporary file in the store's folder and renames it over
-// the store. The temporary name is fixed: only the lock holder writes it, and
-// one left by a crash is removed here.
-DWORD ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".tmp";
+}  // namespace
+
+DWORD ReplaceFile(const std::string& path, const std::string& bytes, const std::string& temporary) {
   unlink(temporary.c_str());
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return ERROR_ACCESS_DENIED;
@@ -86,6 +82,8 @@ DWORD ReplaceFile(const std::string& path, const std::string& bytes) {
   }
   return ERROR_SUCCESS;
 }
+
+namespace {
 
 class StoreLock {
  public:
@@ -107,18 +105,17 @@ class StoreLock {
 
 }  // namespace
 
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/" + fallback;
+}
+
 std::string StoreFilePath() {
   const char* chosen = std::getenv("VORELPACK_REGISTRY");
   if (chosen != nullptr && *chosen != '\0') return HostPath(chosen);
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string folder;
-  if (data != nullptr && data[0] == '/') {
-    folder = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
-  return folder + "/vorelpack/registry.reg";
+  return XdgFolder("XDG_DATA_HOME", ".local/share") + "/vorelpack/registry.reg";
 }
 
 DWORD ReadStore(Store& store) {
@@ -142,7 +139,9 @@ DWORD ChangeStore(const std::function<DWORD(Store&)>& change, Store& store) {
   if (error != ERROR_SUCCESS) return error;
   std::string after = Format(store);
   if (exists && after == before) return ERROR_SUCCESS;
-  return ReplaceFile(path, after);
+  // The temporary name is fixed: only the lock holder writes it, and one left
+  // by a crash is replaced by the next change.
+  return ReplaceFile(path, after, path + ".tmp");
 }
 
 }  // namespace win32::registry

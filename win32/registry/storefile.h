@@ -11,6 +11,21 @@
 
 namespace win32::registry {
 
+// An XDG base folder: the variable when it holds an absolute path, else
+// fallback below the home folder (".local/share", ".config").
+std::string XdgFolder(const char* variable, const char* fallback);
+
+// The folder part of a host path.
+std::string FolderOf(const std::string& path);
+// Makes the folder and its missing parents; false when that fails or
+// something else stands in the way.
+bool MakeFolders(const std::string& folder);
+// Reads a whole file; a missing one is empty, with exists false.
+DWORD ReadBytes(const std::string& path, std::string& bytes, bool& exists);
+// Writes bytes to temporary, a file in path's folder, and renames it over
+// path, so that path holds the old bytes or the new ones, never a part.
+DWORD ReplaceFile(const std::string& path, const std::string& bytes, const std::string& temporary);
+
 // VORELPACK_REGISTRY when set, else $XDG_DATA_HOME/vorelpack/registry.reg
 // (with ~/.local/share when XDG_DATA_HOME is unset or not absolute).
 std::string StoreFilePath();

@@ -1,0 +1,203 @@
+// The desktop side of an association: what the freedesktop tools make of the
+// files written, and the desktop entry's command run on an archive.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RegistryTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using registrytest::RegistryTest;
+using registrytest::WriteAssociation;
+using testsupport::ReadFile;
+using testsupport::TreeOf;
+using testsupport::WriteFile;
+
+// Runs a program found on PATH in folder with arguments, no shell between;
+// answers its exit status, or -1.
+int RunIn(const std::vector<std::string>& arguments, const fs::path& folder, std::string* output = nullptr) {
+  fs::path log = folder / ".run.out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = open("/dev/null", O_RDONLY);
+    if (fd < 0 || none < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    dup2(none, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  if (output != nullptr) *output = ReadFile(log);
+  fs::remove(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+std::string EntryLine(const std::string& entry, const std::string& key) {
+  std::size_t at = entry.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 2;
+  return entry.substr(at, entry.find('\n', at) - at);
+}
+
+// The arguments of an Exec value for one file, read as a launcher reads
+// them: the string value's escapes first, then the quoting of arguments,
+// then the field codes.
+std::vector<std::string> ExpandExec(const std::string& value, const std::string& file) {
+  std::string exec;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      exec += value[i];
+      continue;
+    }
+    char next = value[++i];
+    exec += next == 's' ? ' ' : next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  std::vector<std::string> arguments;
+  std::string current;
+  bool quoted = false, started = false, wasQuoted = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    char c = exec[i];
+    if (quoted && c == '\\' && i + 1 < exec.size()) {
+      current += exec[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      started = wasQuoted = true;
+    } else if (c == ' ' && !quoted) {
+      if (started) arguments.push_back(!wasQuoted && current == "%f" ? file : current);
+      current.clear();
+      started = wasQuoted = false;
+    } else {
+      current += c;
+      started = true;
+      if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') ++i;
+    }
+  }
+  if (started) arguments.push_back(!wasQuoted && current == "%f" ? file : current);
+  return arguments;
+}
+
+class DesktopTest : public RegistryTest {
+ protected:
+  // Both of the tool's associations, with the built packer and the shipped
+  // icons.
+  void WriteBoth(const std::string& program) {
+    std::string resources = RESOURCES_DIR;
+    WriteAssociation(".vrp", program, "Extract", "Vorel Packed File", resources + "/vrp.ico");
+    WriteAssociation(".vrjob", program, "Execute Job", "VorelPacked Job", resources + "/vrjob.ico");
+  }
+
+  std::string Xdg(const std::vector<std::string>& arguments) {
+    std::string output;
+    EXPECT_EQ(RunIn(arguments, Root(), &output), 0) << output;
+    return Trimmed(output);
+  }
+
+  fs::path Entry(const std::string& name) const { return DataHome() / "applications" / ("vorelpack-" + name + ".desktop"); }
+};
+
+TEST_F(DesktopTest, TheDesktopKnowsBothTypesTheirIconsAndTheirApplication) {
+  WriteFile(ConfigHome() / "mimeapps.list",
+            "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n"
+            "application/x-vorelpack-vrp=old.desktop\ntext/html=browser.desktop\n");
+  WriteBoth(VORELPACK_BINARY);
+  WriteFile(Root() / "files/a.vrp", "x");
+  WriteFile(Root() / "files/B.VRJOB", "x");
+
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "filetype", "files/a.vrp"}), "application/x-vorelpack-vrp");
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "filetype", "files/B.VRJOB"}), "application/x-vorelpack-vrjob");
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrp"}), "vorelpack-vrp.desktop");
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrjob"}), "vorelpack-vrjob.desktop");
+  EXPECT_EQ(ReadFile(ConfigHome() / "mimeapps.list"),
+            "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n"
+            "application/x-vorelpack-vrp=vorelpack-vrp.desktop\ntext/html=browser.desktop\n"
+            "application/x-vorelpack-vrjob=vorelpack-vrjob.desktop\n");
+
+  for (const char* name : {"vrp", "vrjob"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Xdg({"desktop-file-validate", Entry(name).string()}), "");
+    std::string entry = ReadFile(Entry(name));
+    EXPECT_EQ(EntryLine(entry, "NoDisplay"), "true");
+    EXPECT_EQ(EntryLine(entry, "MimeType"), std::string("application/x-vorelpack-") + name + ";");
+    for (int side : {16, 24, 32, 48}) {
+      std::string size = std::to_string(side) + "x" + std::to_string(side);
+      fs::path png = DataHome() / "icons/hicolor" / size / "mimetypes" / (std::string("application-x-vorelpack-") + name + ".png");
+      ASSERT_TRUE(fs::exists(png)) << png;
+      std::string bytes = ReadFile(png);
+      EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+      EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\0", 3) + char(side) + std::string("\0\0\0", 3) + char(side));
+    }
+  }
+  EXPECT_NE(ReadFile(DataHome() / "mime/packages/vorelpack-vrjob.xml").find("<comment>VorelPacked Job</comment>"),
+            std::string::npos);
+}
+
+TEST_F(DesktopTest, TheEntrysCommandExtractsAnArchiveBesideItselfWhateverTheNames) {
+  // Names that a shell or the entry's own quoting would misread. The
+  // program's path is a Windows-form command's, which holds no '"'; both
+  // paths are read by the packer as Windows-form, so neither holds '\'.
+  const std::string odd = "odd $HOME `id` 'a' 100% ;&|";
+  fs::path programFolder = Root() / ("bin " + odd);
+  fs::create_directories(programFolder);
+  fs::create_symlink(VORELPACK_BINARY, programFolder / "VorelPack");
+  WriteBoth((programFolder / "VorelPack").string());
+
+  fs::path work = Root() / "work";
+  WriteFile(work / "src/hello.txt", "hello from the archive\n");
+  WriteFile(work / "job.vrjob", "ADDFILE(src\\hello.txt,hello.txt)\nPACK(x.vrp)\n");
+  ASSERT_EQ(RunIn({VORELPACK_BINARY, "job.vrjob"}, work), 0);
+  fs::path archiveFolder = Root() / ("archives " + odd);
+  fs::create_directories(archiveFolder);
+  fs::path archive = archiveFolder / ("packed \"q\" " + odd + ".vrp");
+  fs::rename(work / "x.vrp", archive);
+
+  std::string entry = ReadFile(Entry("vrp"));
+  EXPECT_EQ(Xdg({"desktop-file-validate", Entry("vrp").string()}), "");
+  std::vector<std::string> command = ExpandExec(EntryLine(entry, "Exec"), archive.string());
+  ASSERT_FALSE(command.empty());
+  std::string output;
+  EXPECT_EQ(RunIn(command, Root() / "work", &output), 0) << output;
+
+  auto beside = TreeOf(archiveFolder);
+  EXPECT_EQ(beside.size(), 2u);
+  EXPECT_EQ(beside["hello.txt"], "hello from the archive\n");
+  EXPECT_FALSE(fs::exists(work / "hello.txt"));
+  EXPECT_NE(output.find("Files inside = 1"), std::string::npos) << output;
+}
+
+TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLeftOut) {
+  WriteAssociation(".v rp", "/bin/true", "Extract", "Spaced", "");
+  ASSERT_EQ(registrytest::SetText(".abc", "", "No verb yet"), ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(DataHome() / "applications"));
+  EXPECT_FALSE(fs::exists(DataHome() / "mime"));
+  EXPECT_FALSE(fs::exists(ConfigHome() / "mimeapps.list"));
+}
+
+TEST_F(DesktopTest, ADesktopThatCannotBeWrittenLeavesTheAssociationInTheStore) {
+  WriteFile(ConfigHome(), "a file where the configuration folder should be");
+  testing::internal::CaptureStderr();
+  WriteBoth(VORELPACK_BINARY);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(".vrp could not be registered with the desktop"), std::string::npos) << told;
+  EXPECT_EQ(registrytest::TextOf(".vrjob\\shell\\Execute Job\\command"), std::string("\"") + VORELPACK_BINARY + "\" %1");
+  EXPECT_EQ(ReadFile(ConfigHome()), "a file where the configuration folder should be");
+}
+
+}  // namespace
