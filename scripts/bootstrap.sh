@@ -16,6 +16,8 @@ packages=(
   # input for the window tests; Google Benchmark
   pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libpng-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils libbenchmark-dev
+  # synthetic clicks for the click-to-pressed benchmark
+  libxtst-dev
   # the X clipboard from outside the window, for the clipboard's window test
   xclip
   # the freedesktop registration of the packer's file types: the MIME and

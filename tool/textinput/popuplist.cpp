@@ -7,6 +7,7 @@
 
 #include "graphics.h"
 #include "gui.h"
+#include "keptkeys.h"
 #include "keys.h"
 #include "services.h"
 #include "textinput.h"
@@ -137,7 +138,7 @@ std::int32_t PopupList(std::int32_t x, std::int32_t y, std::int32_t count, const
     lastX = MouseX();
     lastY = MouseY();
     Sleep(static_cast<DWORD>(std::max(0, GuiSetting(1))));
-    const std::string key = UpperWord(PollKey());
+    const std::string key = UpperWord(NextKey());
     if (key == "UP ARROW") {
       if (--selected < 1) selected = box.count;
       Sleep(70);
@@ -154,14 +155,14 @@ std::int32_t PopupList(std::int32_t x, std::int32_t y, std::int32_t count, const
       DrawRow(box, items, shown, false);
       DrawRow(box, items, selected, true);
     }
-    if (!done && PollMouseButton(1) != NO_EVENT) {
+    if (!done && ButtonWentDown(1)) {
       if (!InsideList(box)) selected = 0;
       done = true;
     }
     shown = selected;
   }
   RestoreScreen();
-  PollMouseButton(1);
+  ButtonWentDown(1);
   ResetMouseButtons();
   SetFontColor(previousColour);
   UseCursorFile(CursorFile("ARROW"));

@@ -7,6 +7,7 @@
 
 #include "graphics.h"
 #include "gui.h"
+#include "keptkeys.h"
 #include "keys.h"
 #include "services.h"
 #include "store.h"
@@ -57,8 +58,9 @@ void StartEdit(Edit& e, const std::string& text, std::int32_t width, bool passwo
   SetFontColor(Foreground());
   // Nudging the pointer makes the system show the cursor the box asked for.
   SetMousePosition(MouseX() + 1, MouseY());
+  ForgetKeptKeys();
   ResetMouseButtons();
-  PollMouseButton(1);
+  ButtonWentDown(1);
 }
 
 std::string EndEdit(const Edit& e, const std::string& key, const std::string& text) {
@@ -178,9 +180,9 @@ enum class PointerEvent { None, LeftOutside, MiddleInside };
 // click inside opens the actions menu.
 PointerEvent CheckPointer(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   if (Inside(MouseX(), MouseY(), x1, y1, x2, y2)) {
-    return PollMouseButton(3) != NO_EVENT ? PointerEvent::MiddleInside : PointerEvent::None;
+    return ButtonWentDown(3) ? PointerEvent::MiddleInside : PointerEvent::None;
   }
-  return PollMouseButton(1) != NO_EVENT ? PointerEvent::LeftOutside : PointerEvent::None;
+  return ButtonWentDown(1) ? PointerEvent::LeftOutside : PointerEvent::None;
 }
 
 // ---- The basic editor ----
@@ -197,7 +199,7 @@ std::string OfferSuggestion(Edit& e, const BasicField& f, const std::string& sug
   SetFontColor(GuiColour(colour::TEXTBOX_SUGGESTION));
   TextAt(f.caretX, f.y0, suggestion);
   SetFontColor(textColour);
-  std::string key = WaitKey();
+  std::string key = NextKeyWaiting();
   if (UpperWord(key) == "ENTER") {
     key = suggestion;
     e.accept = true;
@@ -222,7 +224,7 @@ void ApplyMenuBasic(Edit& e, BasicField& f) {
 std::string WaitBasic(Edit& e, BasicField& f) {
   e.rounds = 0;
   for (;;) {
-    std::string key = PollKey();
+    std::string key = NextKey();
     if (!key.empty()) return key;
     ++e.rounds;
     BlinkCaret(e.rounds, f.caretX + 2, f.y0, f.bottom);
@@ -331,14 +333,14 @@ std::string WaitAdvanced(Edit& e) {
   e.rounds = 0;
   const std::int32_t caretX = CaretX();
   for (;;) {
-    std::string key = PollKey();
+    std::string key = NextKey();
     if (!key.empty()) return key;
     ++e.rounds;
     BlinkCaret(e.rounds, caretX, ts.boxY1, ts.boxY2);
     if (e.rounds % 2 == 0) continue;
     // A held modifier counts as pressed again, so that it does not time out.
-    if (IsKeyDown(VK_SHIFT)) key = "SHIFT";
-    if (IsKeyDown(VK_CONTROL)) key = "CONTROL";
+    if (KeyHeld(VK_SHIFT)) key = "SHIFT";
+    if (KeyHeld(VK_CONTROL)) key = "CONTROL";
     if (!key.empty()) return key;
     const PointerEvent pointer = CheckPointer(ts.boxX1, ts.boxY1, ts.boxX2, ts.boxY2);
     if (pointer == PointerEvent::LeftOutside) return "ENTER";
@@ -508,11 +510,15 @@ std::string ShiftKey(const std::string& key) {
   return GreekUpperCase(key);
 }
 
+// The key that ends the repeats is not lost: it is read next.
 void SkipRepeats(const std::string& key) {
   for (;;) {
-    const std::string next = PollKey();
+    const std::string next = NextKey();
     Sleep(static_cast<DWORD>(std::max(0, ts.pause)));
-    if (next != key) return;
+    if (next != key) {
+      PutBackKey(next);
+      return;
+    }
   }
 }
 

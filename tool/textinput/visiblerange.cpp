@@ -66,7 +66,7 @@ void RedrawField() {
 
 void InitVisibleRange(const std::string& text, std::int32_t width) {
   const std::int32_t length = Length(text);
-  ts.firstVisible = length > 0 ? 1 : 0;
+  ts.firstVisible = 0;
   if (TextWidth(text) > width) {
     std::int64_t sum = 0;
     std::int32_t i = 1;

@@ -32,6 +32,7 @@ struct Headless {
   int pointerY = 0;
   bool capsLock = false;
   std::deque<int> answers;
+  int unqueuedAnswer = 0;
   std::vector<headless::MessageBoxRecord> boxes;
   int presents = 0;
   headless::CursorShape cursor;
@@ -140,7 +141,7 @@ void ShowCursorImage(const CursorImage* image) {
 
 int AskBox(const char* text, const char* caption, unsigned type) {
   Headless& h = H();
-  int answer = win32::FirstButton(type);
+  int answer = h.unqueuedAnswer != 0 ? h.unqueuedAnswer : win32::FirstButton(type);
   if (!h.answers.empty()) {
     answer = h.answers.front();
     h.answers.pop_front();
@@ -228,6 +229,7 @@ void CloseWindow() { Inject(EventKind::Close); }
 std::size_t PendingInput() { return H().input.size(); }
 
 void AnswerMessageBox(int answer) { H().answers.push_back(answer); }
+void AnswerUnqueuedBoxesWith(int answer) { H().unqueuedAnswer = answer; }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return H().boxes; }
 void SetStarvedHandler(void (*handler)()) { H().starved = handler; }
 

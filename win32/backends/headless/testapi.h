@@ -33,6 +33,8 @@ std::size_t PendingInput();
 // Message boxes: answered from this queue (when empty: the first button);
 // every box shown is recorded.
 void AnswerMessageBox(int answer);
+// The answer of a box when the queue is empty; 0: its first button.
+void AnswerUnqueuedBoxesWith(int answer);
 struct MessageBoxRecord {
   std::string caption;
   std::string text;
