@@ -15,11 +15,12 @@
 #include "store.h"
 #include "testapi.h"
 #include "textinput.h"
+#include "vps.h"
 
 namespace {
 
 constexpr int kFeedsAllowed = 400;
-constexpr std::uint32_t kFeedCheckMs = 500;
+constexpr std::uint32_t kFeedCheckMs = 50;
 
 bool inPass = false;
 int feeds = 0;  // during the pass that runs now
@@ -27,10 +28,12 @@ int feeds = 0;  // during the pass that runs now
 void FeedEnter() {
   if (!inPass) return;
   if (++feeds > kFeedsAllowed) fuzzing::Fail("a pass does not return although ENTER was fed");
+  // With Alt held, ENTER would come as a system key, which nothing reads.
+  for (int key : {VK_MENU, VK_CONTROL, VK_SHIFT}) headless::KeyUp(key);
   headless::PressKey(VK_RETURN);
 }
 
-// Runs every half second of the test clock: ENTER whenever the input ran out.
+// Runs every 50 ms of the test clock: ENTER whenever the input ran out.
 void WatchInput() {
   if (headless::PendingInput() == 0) FeedEnter();
   headless::AtClock(GetTickCount() + kFeedCheckMs, WatchInput);
@@ -143,6 +146,7 @@ void BuildScreen() {
   DrawAllObjects();
 }
 
+// The three modifiers stand at 21..23; alone they are pressed and let go.
 constexpr int kKeys[] = {'A',       'B',      'S',       'Q',         '1',        VK_SPACE,  VK_RETURN,   VK_TAB,
                          VK_ESCAPE, VK_BACK,  VK_DELETE, VK_LEFT,     VK_RIGHT,   VK_HOME,   VK_END,      VK_UP,
                          VK_DOWN,   VK_F1,    VK_F2,     VK_F5,       VK_F12,     VK_SHIFT,  VK_CONTROL,  VK_MENU,
@@ -153,7 +157,13 @@ void Act(std::uint8_t op, std::uint8_t a, std::uint8_t b) {
     case 0: headless::MovePointer(a * 330 / 256 - 5, b * 260 / 256 - 5); break;
     case 1: headless::Click(1 + a % 3); break;
     case 2: headless::PressKey(kKeys[a % (sizeof kKeys / sizeof kKeys[0])]); break;
-    case 3: headless::KeyDown(kKeys[21 + a % 3]); break;
+    // Modifiers are pressed around a key and let go: the editors return at
+    // once, without waiting, while one is held.
+    case 3:
+      headless::KeyDown(kKeys[21 + a % 3]);
+      headless::PressKey(kKeys[b % (sizeof kKeys / sizeof kKeys[0])]);
+      headless::KeyUp(kKeys[21 + a % 3]);
+      break;
     case 4: headless::KeyUp(kKeys[21 + a % 3]); break;
     case 5:
       for (int i = 0; i <= a % 8; ++i) Pass();
@@ -192,7 +202,11 @@ void CheckValues() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The fuzzer finds its folders by relative paths: its working directory
+  // comes back at the end of the run.
+  const std::filesystem::path previous = std::filesystem::current_path();
   StartOnce();
+  std::filesystem::current_path(fuzzing::ScratchRoot());
   ForgetInput();
   BuildScreen();
   screenObjects = guiState.objectCount;
@@ -202,5 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Pass();
   }
   CheckValues();
+  std::filesystem::current_path(previous);
   return 0;
 }

@@ -31,16 +31,13 @@ TEST_F(EventLoopTest, CommandButtonIsPressedForAMomentThenActivated) {
   // What the window shows while the press lasts, and how long it lasts.
   std::string valueDuring;
   COLORREF edgeDuring = CLR_INVALID;
-  DWORD pressedAt = 0;
-  headless::Click(1);
-  RunEventPass();  // takes the button-down message
-  pressedAt = TickCount();
-  headless::AtClock(pressedAt + 50, [&] {
+  const DWORD before = TickCount();
+  headless::AtClock(before + 50, [&] {
     valueDuring = Value("exit");
     edgeDuring = Pixel(x1 + 1, y1);
   });
-  const DWORD before = TickCount();
-  RunEventPass();
+  headless::Click(1);
+  RunEventPass();  // the pointer rests: the pass takes the press and clicks
   EXPECT_GE(TickCount() - before, 100u) << "the pressed look stays 100 ms";
   EXPECT_EQ(valueDuring, "3");
   EXPECT_EQ(edgeDuring, kBlack) << "sunken while pressed";
@@ -95,8 +92,9 @@ TEST_F(EventLoopTest, CheckBoxShowsItsValueAndHoverLook) {
 TEST_F(EventLoopTest, ClickOnEmptySpaceReachesNoObject) {
   CreateObject("ok", "buttonc", "OK", "", "", "", 40, 40, 0, 0);
   DrawScreen();
-  headless::MovePointer(200, 200);
+  MoveTo(200, 200);
   headless::Click(1);
+  RunEventPass();  // the press is taken while the pointer rests on empty space
   headless::MovePointer(CentreX("ok"), CentreY("ok"));
   Settle();
   EXPECT_EQ(Value("ok"), "1");

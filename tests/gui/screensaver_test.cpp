@@ -24,6 +24,7 @@ class ScreenSaverTest : public EventLoopTest {
   void SetUp() override {
     EventLoopTest::SetUp();
     testsupport::WriteFile(folder.path() / "Resources" / "lumora.vps", guitest::PlainVps(40, 30, kLogo));
+    SetLoadOrigin(1, 400);  // below the skin's pictures; the logo goes 300 right and 200 down of it
     CreateObject("frame", "window", "Title", "", "", "", 10, 10, 300, 200);
     CreateObject("ok", "buttonc", "OK", "frame", "", "", 40, 60, 0, 0);
     PaintBackground(3);
@@ -43,11 +44,15 @@ class ScreenSaverTest : public EventLoopTest {
     }
     return count;
   }
-  // Stands still until the delay has passed; `during` runs one second into
+  // Moves the clock to this long after the pointer came to rest.
+  static void RestedFor(std::uint32_t milliseconds) {
+    ASSERT_NE(guiState.idleStart, 0u) << "the rest has begun";
+    headless::AdvanceClock(guiState.idleStart + milliseconds - TickCount());
+  }
+  // Stands still until just past the delay; `during` runs one second into
   // the screensaver and ends it.
   void IdlePastTheDelay(const std::function<void()>& during) {
-    RunEventPass();  // the rest begins
-    headless::AdvanceClock(static_cast<std::uint32_t>(guiState.screensaverDelay));
+    RestedFor(static_cast<std::uint32_t>(guiState.screensaverDelay) + 1);
     headless::AtClock(TickCount() + 1000, during);
     RunEventPass();
   }
@@ -64,10 +69,10 @@ class ScreenSaverTest : public EventLoopTest {
 };
 
 TEST_F(ScreenSaverTest, NotBeforeTheDelay) {
+  RestedFor(static_cast<std::uint32_t>(guiState.screensaverDelay));
   RunEventPass();
-  headless::AdvanceClock(static_cast<std::uint32_t>(guiState.screensaverDelay) - 20);
-  Passes(1);
   EXPECT_TRUE(Window() == before);
+  EXPECT_NE(guiState.idleStart, 0u) << "still resting";
 }
 
 TEST_F(ScreenSaverTest, ShowsTheLogoOnBlackUntilAKey) {

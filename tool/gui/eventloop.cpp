@@ -294,7 +294,14 @@ void ReactToHovered(std::int32_t h) {
   if (ReactsToClicks(type) && Clicked()) OnClicked(h, type);
 }
 
+// A press taken while the pointer rests on empty space would wait in the
+// layer's slot and count as a click on the next object the pointer enters.
+void DiscardPressOnEmptySpace() {
+  if (windowState.mouseSlots[0] == 1) PollMouseButton(1);
+}
+
 void LeaveObjects() {
+  DiscardPressOnEmptySpace();
   const std::int32_t previous = gs.previouslyHovered;
   if (previous != 0) {
     if (!IsWindowWord(previous)) DrawObject(previous);

@@ -194,8 +194,9 @@ bool TakeInput(int timeoutMs) {
 int PresentDueIn() {
   Window* w = Get().window.get();
   if (w == nullptr || !w->visible || !w->frame->changed) return -1;
-  int since = static_cast<int>(GetTickCount() - Get().lastPresent);
-  return std::max(0, kPresentIntervalMs - since);
+  // Unsigned: a clock that wrapped, or was set back, counts as long ago.
+  const DWORD since = GetTickCount() - Get().lastPresent;
+  return since >= static_cast<DWORD>(kPresentIntervalMs) ? 0 : kPresentIntervalMs - static_cast<int>(since);
 }
 
 void Present(bool force) {

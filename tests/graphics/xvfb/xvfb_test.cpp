@@ -370,6 +370,37 @@ TEST_F(XvfbTest, GreekTypedWithTheLayoutSwitchedGoesThroughTheClipboard) {
   EXPECT_EQ(Finish(program), 0) << program.seen;
 }
 
+// The framework's event pass: a click on a text box hands the keyboard to
+// the editor; ENTER leaves it. F1 in the pass switches to the Greek layout,
+// and the same keys then type Greek (code page 1253).
+TEST_F(XvfbTest, TextBoxTakesEnglishThenGreekFromRealKeys) {
+  Child program = Start({EVENTS_WINDOW_PROGRAM}, Env(), 1);
+  ASSERT_GT(program.pid, 0);
+  ASSERT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+  auto typeIntoBox = [&](const std::vector<std::string>& keys) {
+    Xdotool({"mousemove", "--sync", "60", "50"});
+    usleep(100000);
+    Xdotool({"click", "1"});
+    usleep(300000);  // the editor takes over
+    for (const std::string& key : keys) Xdotool({"key", key});
+    Xdotool({"key", "Return"});
+    usleep(300000);
+  };
+  typeIntoBox({"h", "i", "space"});
+  EXPECT_TRUE(WaitFor(program, "NAME 686920\n")) << program.seen;
+  Xdotool({"mousemove", "--sync", "350", "180"});
+  usleep(200000);
+  Xdotool({"key", "F1"});
+  usleep(300000);
+  typeIntoBox({"k", "a", "l", "h", "m", "e", "r", "a"});
+  Xdotool({"mousemove", "--sync", "40", "110"});
+  usleep(100000);
+  Xdotool({"click", "1"});
+  // "hi " and κ α λ η μ ε ρ α.
+  EXPECT_TRUE(WaitFor(program, "VALUE 686920EAE1EBE7ECE5F1E1\n")) << program.seen;
+  EXPECT_EQ(Finish(program), 0) << program.seen;
+}
+
 TEST_F(XvfbTest, ThePointerIsRelativeToTheWindowWhereverTheWindowIs) {
   Child program = StartScene();
   std::string window = WindowNamed("VorelPackTool");

@@ -1,13 +1,11 @@
 // The framework's event pass in a real window: a text box "name" at
 // (20, 40) – (300, 62) and a command button "done" at (20, 100). Prints
-// "READY" once the screen is drawn, then runs passes; when "done" reads "4" it
+// "READY" once the screen is drawn, then runs passes, printing "NAME <hex
+// bytes>" whenever the text box's value changes; when "done" reads "4" it
 // prints "VALUE <hex bytes of the text box>" and ends.
 //   events_window          the screen above
 //   events_window idle     no objects: prints "READY" and runs passes for
 //                          the seconds of its second argument (default 10)
-//   events_window pressed  prints "PRESSED <ms>" for every click: the time
-//                          from the button-down message to the button drawn
-//                          pressed; ends with "done" as above
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "graphics.h"
 #include "gui.h"
+#include "keys.h"
 #include "services.h"
 
 namespace {
@@ -45,6 +44,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   OpenMainWindow("VorelPackTool", 400, 200, 0);
   InitGui("");
+  SetKeyboardLayout("english");
   ResetGui(0);
   PaintBackground(0);
   if (mode == "idle") {
@@ -57,7 +57,14 @@ int main(int argc, char** argv) {
   CreateObject("done", "buttonc", "Done", "", "", "", 20, 100, 0, 0);
   DrawAllObjects();
   Say("READY");
-  while (ObjectValue("done") != "4") RunEventPass();
+  std::string shown;
+  while (ObjectValue("done") != "4") {
+    RunEventPass();
+    if (ObjectValue("name") != shown) {
+      shown = ObjectValue("name");
+      Say("NAME " + Hex(shown));
+    }
+  }
   Say("VALUE " + Hex(ObjectValue("name")));
   return 0;
 }

@@ -248,6 +248,18 @@ bool NextInput(Event* event, int timeoutMs) {
 // real top-left corner, so hit testing holds wherever the window manager put
 // the window.
 void ReadPointer(int* x, int* y) {
+  // Over the window, the position its own motion events gave. The desktop-
+  // wide one can be stale: SDL refreshes it only on raw device motion, which
+  // a pointer moved by a program (XWarpPointer) does not make.
+  if (S().window != nullptr) {
+    SDL_PumpEvents();
+    if (SDL_GetMouseFocus() == S().window) {
+      SDL_GetMouseState(x, y);
+      *x += S().placedX;
+      *y += S().placedY;
+      return;
+    }
+  }
   SDL_GetGlobalMouseState(x, y);
   if (S().window == nullptr) return;
   SDL_PumpEvents();  // the window's latest position
