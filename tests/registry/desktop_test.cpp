@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ std::vector<std::string> ExpandExec(const std::string& value, const std::string&
 
 class DesktopTest : public RegistryTest {
  protected:
+  // xdg-mime asks a running desktop's own tools when it sees one; without one
+  // it reads the XDG folders, which are the test's.
+  DesktopTest() {
+    for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+      unsetenv(variable);
+    }
+  }
+
   // Both of the tool's associations, with the built packer and the shipped
   // icons.
   void WriteBoth(const std::string& program) {
