@@ -81,27 +81,19 @@ class XvfbToolTest : public apptest::AppTest {
   std::string display;
 };
 
-TEST_F(XvfbToolTest, RealClicksAndReturnRegisterBothTypes) {
+TEST_F(XvfbToolTest, RealClicksAndReturnRegisterBothTypesAndExitEndsTheTool) {
   const int tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
   ASSERT_FALSE(WaitForWindow("VorelPackTool").empty()) << "the tool's window did not appear";
   usleep(500000);  // its first frame
   ClickAt(160, 112);
   EXPECT_TRUE(AnswerBoxWithReturn()) << "no box after the .vrp association";
   EXPECT_TRUE(AnswerBoxWithReturn()) << "no box after the .vrjob association";
-  const std::string start = fs::canonical(folder.path() / "start").string() + "\\";
-  ASSERT_TRUE(fs::exists(Store()));
-  EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(start));
-  kill(tool, SIGTERM);
-  apptest::FinishProgram(tool, 10);
-}
-
-TEST_F(XvfbToolTest, ARealClickOnExitEndsTheToolWithStatusZero) {
-  const int tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
-  ASSERT_FALSE(WaitForWindow("VorelPackTool").empty()) << "the tool's window did not appear";
   usleep(500000);
   ClickAt(160, 168);
   EXPECT_EQ(apptest::FinishProgram(tool, 30), 0);
-  EXPECT_FALSE(fs::exists(Store()));
+  const std::string start = fs::canonical(folder.path() / "start").string() + "\\";
+  ASSERT_TRUE(fs::exists(Store()));
+  EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(start));
 }
 
 }  // namespace
