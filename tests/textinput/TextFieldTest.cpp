@@ -44,6 +44,13 @@ void TextFieldTest::Idle(int rounds) {
   for (int i = 0; i < rounds; ++i) headless::KeyUp(VK_F24);
 }
 
+void TextFieldTest::ClickAt(int x, int y, int button) {
+  headless::MovePointer(x, y);
+  headless::PressButton(button);
+  Idle(3);
+  headless::ReleaseButton(button);
+}
+
 std::string TextFieldTest::Run(bool advanced, const std::string& text, int width, bool password) {
   guiState.advancedTextMode = advanced;
   if (password) {

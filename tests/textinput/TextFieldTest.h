@@ -27,6 +27,8 @@ class TextFieldTest : public guitest::GuiTest {
   static void Type(const std::string& text);
   // Input that makes the next polls come back empty, one idle round each.
   static void Idle(int rounds);
+  // A click at the point, held for a few idle rounds as a hand holds it.
+  static void ClickAt(int x, int y, int button);
 
   // Draws the box with the text and edits it with the chosen editor.
   static std::string Run(bool advanced, const std::string& text, int width = kBoxX2 - kBoxX1,

@@ -55,7 +55,7 @@ class EditorTest : public TextFieldTest, public testing::WithParamInterface<bool
 };
 
 INSTANTIATE_TEST_SUITE_P(BothEditors, EditorTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Advanced" : "Basic"; });
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Advanced" : "Basic"; });
 
 TEST_P(EditorTest, TypesAndLeavesWithEnter) {
   Type("hello world");
@@ -78,15 +78,13 @@ TEST_P(EditorTest, EscapeGivesBackTheTextOfTheStart) {
 
 TEST_P(EditorTest, AClickOutsideKeepsTheEdits) {
   Type("xyz");
-  headless::MovePointer(100, 200);
-  headless::Click(1);
+  ClickAt(100, 200, 1);
+  PressAll({'W', VK_ESCAPE});  // reached only when the click was missed
   EXPECT_EQ(Run(Advanced(), "abc"), "abcxyz");
 }
 
 TEST_P(EditorTest, AClickInsideDoesNotLeave) {
-  headless::MovePointer(kBoxX1 + 30, kBoxY1 + 6);
-  headless::Click(1);
-  Idle(4);
+  ClickAt(kBoxX1 + 30, kBoxY1 + 6, 1);
   Type("x");
   Press(VK_RETURN);
   EXPECT_EQ(Run(Advanced(), "abc"), "abcx");

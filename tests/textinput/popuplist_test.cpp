@@ -138,7 +138,7 @@ TEST(LowerCaseText, CapitalsAndTheFinalSigma) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"ABC xyz 123", "abc xyz 123"},
       {"\xD3\xC1\xD3", "\xF3\xE1\xF2"},            // ΣΑΣ: σας
-      {"\xD3\xD3a", "\xF3\xF3" "a"},               // a letter follows: no final form
+      {"\xD3\xD3" "a", "\xF3\xF3" "a"},               // a letter follows: no final form
       {"\xC1\xD3,\xC1\xD3", "\xE1\xF2,\xE1\xF2"},  // punctuation ends a word
       {"\xA2\xB8\xB9\xBA\xBC\xBE\xBF", "\xDC\xDD\xDE\xDF\xFC\xFD\xFE"},
       {"\xDA\xDB\xC0\xE0\xB7", "\xDA\xDB\xC0\xE0\xB7"},  // left as they are
@@ -165,9 +165,7 @@ TEST_F(FieldMenuTest, TheMenuKeyFlipsTheText) {
 TEST_F(FieldMenuTest, AMiddleClickInsideOpensTheMenu) {
   for (bool advanced : {false, true}) {
     SCOPED_TRACE(advanced);
-    headless::MovePointer(kBoxX1 + 10, kBoxY1 + 6);
-    headless::Click(3);
-    Idle(3);
+    ClickAt(kBoxX1 + 10, kBoxY1 + 6, 3);
     PressAll({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, 'Q', VK_RETURN});
     EXPECT_EQ(Run(advanced, "abc"), "q");  // delete, then q
   }

@@ -37,10 +37,11 @@ bool ButtonWentDown(std::int32_t button) {
   return down;
 }
 
-bool KeyHeld(std::int32_t virtualKey) {
-  const bool held = IsKeyDown(virtualKey);
-  KeepPumpedKey();
-  return held;
-}
+// The state of the keyboard as of the last message taken, not as of the
+// input received: a press still waiting in the queue does not count before
+// its turn, and nothing is taken from the queue.
+bool KeyHeld(std::int32_t virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+bool HasKeptKey() { return !kept.empty(); }
 
 void ForgetKeptKeys() { kept.clear(); }

@@ -1,4 +1,4 @@
-// IsKeyDown, PollMouseButton and the end of SkipRepeats take a message from
+// PollMouseButton and the end of SkipRepeats take a message from
 // the queue in passing. A key that arrives that way would be lost to the
 // next PollKey, which starts from an empty key slot; the text fields keep it
 // and read it before anything new.
@@ -17,6 +17,7 @@ void KeepPumpedKey();
 void PutBackKey(const std::string& name);
 // PollMouseButton reports that the button went down.
 bool ButtonWentDown(std::int32_t button);
-// IsKeyDown.
+// The key is down as far as the messages read so far say.
 bool KeyHeld(std::int32_t virtualKey);
+bool HasKeptKey();
 void ForgetKeptKeys();

@@ -510,9 +510,10 @@ std::string ShiftKey(const std::string& key) {
   return GreekUpperCase(key);
 }
 
-// The key that ends the repeats is not lost: it is read next.
+// The key that ends the repeats is not lost: it is read next. A kept key
+// was a press of its own, not a repeat.
 void SkipRepeats(const std::string& key) {
-  for (;;) {
+  while (!HasKeptKey()) {
     const std::string next = NextKey();
     Sleep(static_cast<DWORD>(std::max(0, ts.pause)));
     if (next != key) {
