@@ -546,11 +546,11 @@ TEST_F(LayerTest, TheUserClosingTheWindowEndsTheProgramWithStatusZero) {
       testing::ExitedWithCode(0), "");
 }
 
-TEST_F(LayerTest, AWindowThatCannotBeMadeEndsTheProgramAfterItsMessage) {
+TEST_F(LayerTest, AWindowThatCannotBeMadeEndsTheProgramAsAFailureAfterItsMessage) {
   ResetWindowState();
-  EXPECT_EXIT(OpenMainWindow("Second", 320, 250, 0), testing::ExitedWithCode(0),
+  EXPECT_EXIT(OpenMainWindow("Second", 320, 250, 0), testing::ExitedWithCode(1),
               "Window Creation failed\\] Could not register new window \\(flags 0x30\\)");
-  EXPECT_EXIT(OpenMainWindow("VorelPackTool", 320, 250, 0), testing::ExitedWithCode(0),
+  EXPECT_EXIT(OpenMainWindow("VorelPackTool", 320, 250, 0), testing::ExitedWithCode(1),
               "Vorel`s Graphic System Error\\] Could not register new window \\(flags 0x30\\)");
 }
 

@@ -30,9 +30,11 @@ void StyleOf(std::int32_t code, DWORD* style, DWORD* extended) {
   *style |= WS_VISIBLE;
 }
 
+// A program without its window cannot go on: after the message it ends
+// with the status of a failure.
 [[noreturn]] void FailOpening(const char* caption) {
   MessageBoxA(nullptr, "Could not register new window", caption, MB_ICONWARNING);
-  std::exit(0);
+  std::exit(1);
 }
 
 void PumpOnce() {

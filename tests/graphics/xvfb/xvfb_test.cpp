@@ -549,7 +549,7 @@ TEST(NoDisplay, OpeningTheWindowFailsWithItsMessageAndEnds) {
   ASSERT_GT(program.pid, 0);
   EXPECT_TRUE(WaitFor(program, "Could not register new window")) << program.seen;
   EXPECT_NE(program.seen.find("Window Creation failed"), std::string::npos) << program.seen;
-  EXPECT_EQ(Finish(program), 0);
+  EXPECT_EQ(Finish(program), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "../../kernel/internal.h"
 #include "../../user/user.h"
+#include "script.h"
 #include "testapi.h"
 
 namespace {
@@ -64,7 +65,10 @@ void Inject(EventKind kind, int button = 0, int key = 0) {
   H().input.push_back(e);
 }
 
-bool OpenDisplay() { return true; }
+bool OpenDisplay() {
+  headless::script::Start();
+  return true;
+}
 
 void GetDisplaySize(int* width, int* height) {
   *width = H().displayWidth;
@@ -92,6 +96,8 @@ void PresentFrame(const std::uint32_t*, int, int) { ++H().presents; }
 
 bool NextInput(Event* event, int timeoutMs) {
   Headless& h = H();
+  // A script supplies the input and does the waiting.
+  if (h.input.empty() && headless::script::Active() && !headless::script::Advance(timeoutMs)) return false;
   if (h.input.empty()) {
     if (timeoutMs < 0) {
       (h.starved != nullptr ? h.starved : DefaultStarved)();
@@ -140,6 +146,7 @@ int AskBox(const char* text, const char* caption, unsigned type) {
     answer = h.answers.front();
     h.answers.pop_front();
   }
+  answer = headless::script::AnswerBox(caption, text, type, answer);
   h.boxes.push_back({caption, text, type, answer});
   std::fprintf(stderr, "headless message box [%s] %s (flags 0x%X) -> %d\n", caption, text, type, answer);
   return answer;

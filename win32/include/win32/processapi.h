@@ -3,6 +3,9 @@
 
 #include "win32/types.h"
 
+// What the name of a program file ends in on this platform.
+constexpr char EXECUTABLE_SUFFIX[] = "";
+
 #define STARTF_USESHOWWINDOW 0x00000001
 // With STARTF_USESTDHANDLES, a null standard handle means none: the child's
 // standard input, output or error is then the null device.

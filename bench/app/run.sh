@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# VorelPackTool's start beside xmessage's on a private Xvfb: the time from
+# starting the program to its window showing its first drawn frame, and the
+# tool's peak memory by then. Builds in Release in build-bench/ (or in the
+# folder VORELPACK_BENCH_BUILD names).
+#   bash bench/app/run.sh [RUNS]      (default 30 runs of each, taking turns)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-30}
+bash scripts/bootstrap.sh
+build=${VORELPACK_BENCH_BUILD:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j2 --target VorelPackTool firstframe shipped_resources > /dev/null
+bin=$(cd "$build/bin" && pwd)
+
+scratch=$(mktemp -d)
+fifo=$scratch/display
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$fifo" 2> /dev/null &
+server=$!
+trap 'kill $server 2> /dev/null; rm -rf "$scratch"' EXIT
+export DISPLAY=:$(head -n1 < "$fifo")
+
+# The tool in a scratch start folder with a fresh store, as a user's first start.
+tool() {
+  (cd "$scratch" && env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+     VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=sdl \
+     "$bin/firstframe" 1 VorelPackTool "$bin/VorelPackTool")
+}
+messagebox() { "$bin/firstframe" 1 xmessage xmessage -name xmessage "VorelPack"; }
+
+tool > /dev/null; messagebox > /dev/null  # warm-up, not counted
+: > "$scratch/tool.txt"; : > "$scratch/xmessage.txt"
+for ((i = 0; i < runs; ++i)); do
+  tool >> "$scratch/tool.txt"
+  messagebox >> "$scratch/xmessage.txt"
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+toolMs=$(cut -d' ' -f1 "$scratch/tool.txt" | median)
+xmessageMs=$(cut -d' ' -f1 "$scratch/xmessage.txt" | median)
+toolKiB=$(cut -d' ' -f2 "$scratch/tool.txt" | sort -n | tail -n1)
+echo "| program | median ms to first frame | ratio | peak MiB |"
+echo "|---|---:|---:|---:|"
+awk -v x="$xmessageMs" 'BEGIN {printf "| xmessage | %.1f | 1.00 | |\n", x}'
+awk -v t="$toolMs" -v x="$xmessageMs" -v k="$toolKiB" \
+  'BEGIN {printf "| VorelPackTool | %.1f | %.2f | %.1f |\n", t, t / x, k / 1024}'
+echo "runs: $runs each, taking turns; load average: $(cut -d' ' -f1-3 /proc/loadavg)"

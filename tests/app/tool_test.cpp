@@ -1,0 +1,179 @@
+// The built tool on the headless backend, driven by a script: its screens,
+// the message boxes it shows, the store file it leaves and how it ends.
+#include <filesystem>
+#include <string>
+
+#include "AppTest.h"
+#include "updatesite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// Centres of the buttons: the first at y = 100, each 24 high and 5 apart.
+const char kFirstButton[] = "move 160 112\n";
+const char kAboutButton[] = "move 160 140\n";
+const char kExitButton[] = "move 160 168\n";
+const char kNowhere[] = "move 20 220\n";  // over the window, on no button
+const char kWindowExit[] = "move 300 12\n";  // the frame's exit picture
+
+std::string Box(const std::string& text, const char* flags, const char* answer = "OK") {
+  return "box caption=\" \" text=\"" + text + "\" flags=" + flags + " answer=" + answer + "\n";
+}
+const std::string kCreatedBoxes = Box("Created Association .vrp", "0x00000000") +
+                                  Box("Created Association .vrjob", "0x00000000");
+const std::string kFailedBoxes = Box("Failed creating Association .vrp", "0x00000000") +
+                                 Box("Failed creating Association .vrjob", "0x00000000");
+const std::string kAlreadyBox = Box("Associations already created!", "0x00000040");
+const std::string kAboutBox =
+    Box(std::string("VorelPack Tool\\nVisit ") + kUpdateSite + " for updates", "0x00000040");
+const std::string kCloseQuestion =
+    "box caption=\"Closing VorelGUI application\" text=\"Are you sure you want to close this application "
+    "?\\nAny unsaved progress will be lost..\" flags=0x00000034 answer=";
+
+class ToolTest : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    fs::create_directories(Start());
+  }
+  fs::path Start() const { return folder.path() / "start"; }
+  // The start directory as the tool names it.
+  std::string StartDirectory() const { return fs::canonical(Start()).string() + "\\"; }
+
+  // Runs the tool in the start folder with the script; the log it wrote.
+  apptest::Run RunTool(const std::string& script, std::vector<std::string> environment = {}) {
+    WriteFile(folder.path() / "script.txt", script);
+    environment.push_back("VORELPACK_BACKEND=headless");
+    environment.push_back("VORELPACK_HEADLESS_SCRIPT=" + (folder.path() / "script.txt").string());
+    environment.push_back("VORELPACK_HEADLESS_LOG=" + Log().string());
+    return apptest::RunProgram({TOOL_PROGRAM}, Start(), environment);
+  }
+  fs::path Log() const { return folder.path() / "log.txt"; }
+  std::string Logged() const { return fs::exists(Log()) ? ReadFile(Log()) : ""; }
+  fs::path Snapshot(const std::string& name) const { return folder.path() / name; }
+};
+
+TEST_F(ToolTest, RegistersBothTypesThenSaysTheyAreThereShowsAboutAndEnds) {
+  const apptest::Run run = RunTool(std::string("snapshot associate.png\n") + kFirstButton +
+                                   "click\nanswer ok\nanswer ok\n" + kNowhere + "snapshot associations-ok.png\n" +
+                                   kFirstButton + "click\nanswer ok\n" + kAboutButton + "click\nanswer ok\n" +
+                                   kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot associate.png\n" + kCreatedBoxes + "snapshot associations-ok.png\n" + kAlreadyBox +
+                          kAboutBox);
+  EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(StartDirectory()));
+  apptest::ExpectGolden(Snapshot("associate.png"), "skin1-associate.png");
+  apptest::ExpectGolden(Snapshot("associations-ok.png"), "skin1-associations-ok.png");
+}
+
+TEST_F(ToolTest, TheDarkSkinOfTheEnvironmentFileShowsBothScreens) {
+  WriteFile(Start() / "enviroment.nfo", "skin(dark)\n");
+  const apptest::Run run = RunTool(std::string("snapshot associate.png\n") + kFirstButton +
+                                   "click\nanswer ok\nanswer ok\n" + kNowhere + "snapshot associations-ok.png\n" +
+                                   kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  apptest::ExpectGolden(Snapshot("associate.png"), "dark-associate.png");
+  apptest::ExpectGolden(Snapshot("associations-ok.png"), "dark-associations-ok.png");
+}
+
+TEST_F(ToolTest, WithOnlyOneTypeRegisteredItOffersToRegisterAndWritesBoth) {
+  WriteFile(Store(), std::string(apptest::kStoreHeader) + "[HKEY_CLASSES_ROOT\\.VRP]\n@=\"Another program's\"\n\n");
+  const apptest::Run run =
+      RunTool(std::string("snapshot associate.png\n") + kFirstButton + "click\nanswer ok\nanswer ok\n" +
+              kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot associate.png\n" + kCreatedBoxes);
+  // The key keeps the spelling it was first written with.
+  std::string expected = apptest::BothAssociations(StartDirectory());
+  for (std::size_t at = expected.find("\\.vrp"); at != std::string::npos; at = expected.find("\\.vrp", at + 1)) {
+    expected.replace(at, 5, "\\.VRP");
+  }
+  EXPECT_EQ(ReadFile(Store()), expected);
+  apptest::ExpectGolden(Snapshot("associate.png"), "skin1-associate.png");
+}
+
+TEST_F(ToolTest, BothTypesRegisteredByAnotherProgramCountAndAreLeftAlone) {
+  const std::string other = std::string(apptest::kStoreHeader) + "[HKEY_CLASSES_ROOT\\.vrjob]\n\n" +
+                            "[HKEY_CLASSES_ROOT\\.vrp]\n@=\"Another program's\"\n\n";
+  WriteFile(Store(), other);
+  const apptest::Run run = RunTool(std::string(kNowhere) + "snapshot associations-ok.png\n" + kFirstButton +
+                                   "click\nanswer ok\n" + kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot associations-ok.png\n" + kAlreadyBox);
+  EXPECT_EQ(ReadFile(Store()), other);
+  apptest::ExpectGolden(Snapshot("associations-ok.png"), "skin1-associations-ok.png");
+}
+
+// The store's folder cannot be made: both writes fail, and the tool goes on.
+TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) {
+  WriteFile(folder.path() / "store", "a file where the store's folder should be");
+  const apptest::Run run = RunTool(std::string(kNowhere) + "snapshot before.png\n" + kFirstButton +
+                                   "click\nanswer ok\nanswer ok\n" + kNowhere + "snapshot after.png\n" +
+                                   kAboutButton + "click\nanswer ok\n" + kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot before.png\n" + kFailedBoxes + "snapshot after.png\n" + kAboutBox);
+  EXPECT_FALSE(fs::is_directory(folder.path() / "store"));
+  // The screen built anew still offers the registration.
+  const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(apptest::PngPixels(Snapshot("after.png")), before);
+}
+
+TEST_F(ToolTest, ADamagedStoreFileIsLeftUntouched) {
+  const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"unterminated\n";
+  WriteFile(Store(), damaged);
+  const apptest::Run run =
+      RunTool(std::string(kFirstButton) + "click\nanswer ok\nanswer ok\n" + kExitButton + "click\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), kFailedBoxes);
+  EXPECT_EQ(ReadFile(Store()), damaged);
+}
+
+// Every way the user ends the tool ends it with status 0; asking to close
+// and answering No changes nothing.
+TEST_F(ToolTest, TheUserEndsTheToolWithStatusZeroEveryWay) {
+  struct Case {
+    const char* how;
+    std::string script;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"Exit", std::string(kExitButton) + "click\n", ""},
+      {"the window's exit picture", std::string(kWindowExit) + "click\n", ""},
+      {"F12, No, then F12, Yes", "key F12\nanswer no\nkey F12\nanswer yes\n",
+       kCloseQuestion + "NO\n" + kCloseQuestion + "YES\n"},
+      {"closing the window", "close\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const apptest::Run run = RunTool(c.script);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Logged(), c.log);
+    EXPECT_FALSE(fs::exists(Store()));
+  }
+}
+
+TEST_F(ToolTest, AScriptThatIsUsedUpEndsTheWaitingToolWithItsOwnStatus) {
+  const apptest::Run run = RunTool(std::string(kAboutButton) + "click\nanswer ok\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.errors.find("is used up and the program still waits for input"), std::string::npos) << run.errors;
+  EXPECT_EQ(Logged(), kAboutBox + "starved\n");
+}
+
+TEST_F(ToolTest, AScriptLineThatIsNoStepIsToldBeforeAnythingRuns) {
+  const apptest::Run run = RunTool("move 1\n");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_NE(run.errors.find("script.txt line 1: move takes 2 arguments"), std::string::npos) << run.errors;
+}
+
+TEST_F(ToolTest, WithoutADisplayTheToolEndsAsAFailureWithItsMessage) {
+  const apptest::Run run = apptest::RunProgram(
+      {TOOL_PROGRAM}, Start(), {"VORELPACK_BACKEND=sdl", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("Could not register new window"), std::string::npos) << run.errors;
+}
+
+}  // namespace

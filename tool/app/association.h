@@ -1,0 +1,26 @@
+// The shell association writer: whether a file extension is registered under
+// the classes root, and writing one extension's description, icon and single
+// verb whose command starts a program on the clicked file. Everything is
+// written at the extension's own key; no separate class key is made.
+#pragma once
+
+#include <string>
+
+#include "windows.h"
+
+// True when the extension's key exists, whatever program wrote it.
+bool AssociationExists(const std::string& extension);
+
+// Writes the extension's key with the description, DefaultIcon = icon + ",0",
+// shell = verb and shell\<verb>\command = "program" %1. Registry errors on
+// the way are shown in message boxes and the rest is still written; the
+// result is true only when everything was written.
+bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
+                      const std::string& description, const std::string& icon);
+
+// Opens or creates the subkey and sets its named value (the empty name: its
+// default value) to the text.
+void SetKeyText(HKEY parent, const std::string& subkey, const std::string& valueName, const std::string& data);
+
+// Opens or creates the subkey.
+void EnsureKey(HKEY parent, const std::string& subkey);

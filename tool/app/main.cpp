@@ -1,0 +1,109 @@
+// VorelPackTool: shows whether the packer's two file types are registered
+// with the shell and registers them on request, so that opening a .vrp
+// archive extracts it with the packer and opening a .vrjob job runs it.
+//
+// It expects the packer and the two icons in the folder it is started from
+// and registers them there, as they are; it checks nothing of them.
+#include <string>
+
+#include "association.h"
+#include "graphics.h"
+#include "gui.h"
+#include "updatesite.h"
+
+namespace {
+
+constexpr char kCaption[] = " ";
+
+struct Association {
+  const char* extension;
+  const char* verb;
+  const char* description;
+  const char* icon;
+};
+
+constexpr Association kAssociations[] = {
+    {".vrp", "Extract", "Vorel Packed File", "vrp.ico"},
+    {".vrjob", "Execute Job", "VorelPacked Job", "vrjob.ico"},
+};
+
+// The current folder, ending in a separator.
+std::string StartDirectory() {
+  char folder[MAX_PATH + 1] = "";
+  const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  std::string directory(folder, length < sizeof folder ? length : 0);
+  // A root folder already ends in its separator.
+  if (directory.empty() || (directory.back() != '\\' && directory.back() != '/')) directory += '\\';
+  return directory;
+}
+
+void Tell(const std::string& text, UINT type) { MessageBoxA(nullptr, text.c_str(), kCaption, type); }
+
+void CreateButton(const std::string& name, const std::string& caption, std::int32_t y) {
+  CreateObject(name, "buttonc", caption, "no", "", "", -1, y, -1, 0);
+}
+
+// The window frame is drawn once as the background and then taken out of
+// the table, so that only its close layer and the buttons react.
+void BuildScreen() {
+  ClearScreen();
+  ResetGui(0);
+  SelectFont("arial", "greek", 15, 0, 0, 0);
+  int registered = 0;
+  for (const Association& association : kAssociations) registered += AssociationExists(association.extension);
+  CreateObject("backwindow", "window", "VorelPack Tool ", "", "", "", 1, 1, ScreenWidth(), ScreenHeight());
+  DrawAllObjects();
+  DeleteObject("backwindow", "NAME");
+  if (registered == 2) {
+    CreateButton("dontassociate", "Associations OK", 100);
+  } else {
+    CreateButton("associate", "Associate VorelPack to shell", 100);
+  }
+  CreateButton("about", "About", ObjectY2(LastCreatedName()) + 5);
+  CreateButton("exit", "Exit", ObjectY2(LastCreatedName()) + 5);
+  DrawAllObjects();
+}
+
+// Runs the event loop; true when the user asks for the registration, false
+// when the user ends the tool. One button is handled per pass.
+bool AwaitRegistration() {
+  for (;;) {
+    RunEventPass();
+    if (ObjectValue("about") == "4") {
+      SetButtonState("about", 0);
+      Tell(std::string("VorelPack Tool\nVisit ") + kUpdateSite + " for updates", MB_ICONINFORMATION);
+    } else if (ObjectValue("dontassociate") == "4") {
+      SetButtonState("dontassociate", 0);
+      Tell("Associations already created!", MB_ICONINFORMATION);
+    } else if (ObjectValue("associate") == "4") {
+      return true;
+    }
+    if (ExitRequested()) return false;
+  }
+}
+
+void Register(const std::string& startDirectory) {
+  SetButtonState("associate", 0);
+  const std::string program = startDirectory + "VorelPack" + EXECUTABLE_SUFFIX;
+  for (const Association& association : kAssociations) {
+    const std::string extension = association.extension;
+    const bool written = WriteAssociation(extension, program, association.verb, association.description,
+                                          startDirectory + association.icon);
+    Tell((written ? "Created Association " : "Failed creating Association ") + extension, MB_OK);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const std::string startDirectory = StartDirectory();
+  OpenMainWindow("VorelPackTool", 320, 250, 0);
+  InitGui("");
+  for (;;) {
+    BuildScreen();
+    if (!AwaitRegistration()) break;
+    Register(startDirectory);
+  }
+  CloseMainWindow();
+  return 0;
+}

@@ -1,0 +1,4 @@
+// Where the About box sends the user for newer versions.
+#pragma once
+
+constexpr char kUpdateSite[] = "https://vorelpack.org/";
