@@ -252,6 +252,19 @@ TEST_F(AdvancedEditorTest, ControlArrowsJumpOverWords) {
   EXPECT_EQ(Run(true, "one two three"), "one ytwo zxthree");
 }
 
+TEST_F(AdvancedEditorTest, AHeldModifierWaitsThePauseBetweenPolls) {
+  // On the test clock only a pause moves time on: an editor that polled a
+  // held Shift without resting would never reach the ENTER and hang here.
+  headless::UseTestClock(true);
+  headless::KeyDown(VK_SHIFT);
+  headless::AtClock(GetTickCount() + 200, [] {
+    headless::KeyUp(VK_SHIFT);
+    headless::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(Run(true, "ab"), "ab");
+  headless::UseTestClock(false);
+}
+
 TEST_F(AdvancedEditorTest, ArrowsStopAtTheEnds) {
   PressAll({VK_RIGHT, VK_RIGHT, 'X', VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, 'Y', VK_RETURN});
   EXPECT_EQ(Run(true, "ab"), "yabx");

@@ -339,9 +339,14 @@ std::string WaitAdvanced(Edit& e) {
     BlinkCaret(e.rounds, caretX, ts.boxY1, ts.boxY2);
     if (e.rounds % 2 == 0) continue;
     // A held modifier counts as pressed again, so that it does not time out.
+    // It is given after the usual pause: otherwise holding it would poll
+    // without rest for as long as it is down.
     if (KeyHeld(VK_SHIFT)) key = "SHIFT";
     if (KeyHeld(VK_CONTROL)) key = "CONTROL";
-    if (!key.empty()) return key;
+    if (!key.empty()) {
+      Pause();
+      return key;
+    }
     const PointerEvent pointer = CheckPointer(ts.boxX1, ts.boxY1, ts.boxX2, ts.boxY2);
     if (pointer == PointerEvent::LeftOutside) return "ENTER";
     if (pointer == PointerEvent::MiddleInside) ApplyMenuAdvanced();
