@@ -231,12 +231,32 @@ bool Translate(const SDL_Event& in, Event* out) {
   }
 }
 
+// A program at rest polls the pointer, the buttons and the keys several
+// times a pass, and each pump reads the X connection: pumping at most once a
+// millisecond keeps a resting program's cost small without delaying input
+// noticeably. A warp asks for a pump at the next look.
+Uint32 lastPump = 0;
+bool pumped = false;
+
+void Pump() {
+  const Uint32 now = SDL_GetTicks();
+  if (pumped && now == lastPump) return;
+  SDL_PumpEvents();
+  lastPump = now;
+  pumped = true;
+}
+
+int PollWithoutPumpingTwice(SDL_Event* in) {
+  Pump();
+  return SDL_PeepEvents(in, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ? 1 : 0;
+}
+
 bool NextInput(Event* event, int timeoutMs) {
   Uint32 start = SDL_GetTicks();
   for (;;) {
     SDL_Event in;
     int remaining = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - static_cast<int>(SDL_GetTicks() - start));
-    int got = remaining < 0 ? SDL_WaitEvent(&in) : remaining == 0 ? SDL_PollEvent(&in)
+    int got = remaining < 0 ? SDL_WaitEvent(&in) : remaining == 0 ? PollWithoutPumpingTwice(&in)
                                                                    : SDL_WaitEventTimeout(&in, remaining);
     if (got == 0) return false;
     if (Translate(in, event)) return true;
@@ -252,7 +272,7 @@ void ReadPointer(int* x, int* y) {
   // wide one can be stale: SDL refreshes it only on raw device motion, which
   // a pointer moved by a program (XWarpPointer) does not make.
   if (S().window != nullptr) {
-    SDL_PumpEvents();
+    Pump();
     if (SDL_GetMouseFocus() == S().window) {
       SDL_GetMouseState(x, y);
       *x += S().placedX;
@@ -270,6 +290,7 @@ void ReadPointer(int* x, int* y) {
 }
 
 void MovePointerTo(int x, int y) {
+  pumped = false;
   if (S().window == nullptr) {
     SDL_WarpMouseGlobal(x, y);
   } else {
