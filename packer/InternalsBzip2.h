@@ -28,13 +28,6 @@ struct MagicFound {
 // always follows either); false when there is none.
 bool FindMagic(const unsigned char* bytes, std::size_t size, uint64_t fromBit, MagicFound& found);
 
-// Makes the bits [fromBit, toBit) of the buffer, one block from its magic to
-// just before the next magic, into a stream of its own: the header
-// "BZh" + level, the block moved to a byte boundary, and an end whose
-// combined CRC is the block's own, as it is for a stream of one block.
-void WrapBlockAsStream(const unsigned char* bytes, std::size_t size, uint64_t fromBit,
-                       uint64_t toBit, char level, std::vector<char>& out);
-
 // Adds a block's CRC to the CRC of the blocks before it in its stream.
 inline uint32_t CombineBlockCrc(uint32_t combined, uint32_t blockCrc) {
   return ((combined << 1) | (combined >> 31)) ^ blockCrc;
@@ -70,3 +63,26 @@ class BitWriter {
   uint64_t buffer_ = 0;
   int pending_ = 0;  // bits in buffer_ not written yet, fewer than 8 between calls
 };
+
+// The format's checksum (CRC-32, most significant bit first) of the bytes,
+// going on from crc; a block's CRC starts from 0xFFFFFFFF and is inverted
+// at its end.
+uint32_t Bzip2Crc(uint32_t crc, const unsigned char* bytes, std::size_t size);
+
+// Our own decoder of the format, which takes and refuses what libbz2 takes
+// and refuses, but for blocks marked as randomised, which no compressor of
+// today writes: those it leaves to libbz2.
+enum class Bzip2Verdict { kWhole, kRefused, kRandomised };
+
+// Decodes the block whose magic begins at the given bit of a stream of the
+// given level (1 to 9), appending what it holds to out[made] while out may
+// grow to limit bytes. Whole when the block decodes and its CRC, given in
+// crc, is the one stored; end is then the bit after its last.
+Bzip2Verdict DecodeBzip2Block(const unsigned char* bytes, std::size_t size, uint64_t bit,
+                              int level, std::vector<char>& out, std::size_t& made,
+                              std::size_t limit, uint64_t& end, uint32_t& crc);
+
+// Decodes the stream that begins at bytes[used] in the same way; when it is
+// whole, used is just after its end.
+Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::size_t& used,
+                               std::vector<char>& out, std::size_t& made, std::size_t limit);

@@ -66,29 +66,3 @@ bool FindMagic(const unsigned char* bytes, std::size_t size, uint64_t fromBit, M
   }
   return false;
 }
-
-void WrapBlockAsStream(const unsigned char* bytes, std::size_t size, uint64_t fromBit,
-                       uint64_t toBit, char level, std::vector<char>& out) {
-  out.clear();
-  out.reserve(static_cast<std::size_t>((toBit - fromBit) / 8 + 32));
-  BitWriter bits(out);
-  for (char c : {'B', 'Z', 'h', level}) bits.Put(8, static_cast<unsigned char>(c));
-  uint32_t blockCrc = static_cast<uint32_t>(ReadBits(bytes, size, fromBit + kMagicBits, 32));
-  uint64_t bit = fromBit;
-  unsigned shift = static_cast<unsigned>(bit % 8);
-  // Whole bytes of the block at a time, each made of two source bytes.
-  while (bit + 8 <= toBit) {
-    std::size_t byte = static_cast<std::size_t>(bit / 8);
-    unsigned high = bytes[byte];
-    unsigned low = byte + 1 < size ? bytes[byte + 1] : 0;
-    bits.Put(8, ((high << shift) | (low >> (8 - shift))) & 0xFF);
-    bit += 8;
-  }
-  if (bit < toBit) {
-    int rest = static_cast<int>(toBit - bit);
-    bits.Put(rest, static_cast<uint32_t>(ReadBits(bytes, size, bit, rest)));
-  }
-  bits.Put48(kBzip2EndMagic);
-  bits.Put(32, blockCrc);
-  bits.Flush();
-}

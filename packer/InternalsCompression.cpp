@@ -1,5 +1,6 @@
-// Whole-archive compression with bzip2: our own block encoder writes the
-// streams, libbz2 reads them, both in this process. Either direction writes
+// Whole-archive compression with bzip2, in this process: our own block
+// encoder writes the streams; our own decoder reads pieces of a file side by
+// side, and libbz2 reads a file in order where it cannot be cut into pieces. Either direction writes
 // its output beside the input under a temporary name, moves it into place
 // once complete, and only then removes the input.
 //
@@ -12,17 +13,14 @@
 // stream end exactly there, since a header can also turn up by chance inside
 // compressed data. A stream of several blocks, as other compressors write
 // them, is cut further at its block magics, found at any bit position: each
-// block, moved to a byte boundary and wrapped as a stream of its own, is
-// decoded on a worker and taken only when its own CRC and, at the stream's
-// end, the stream's combined CRC agree. A block that fails is tried again
+// block is decoded on a worker from the bit where it begins and taken only
+// when its own CRC and, at the stream's end, the stream's combined CRC agree. A block that fails is tried again
 // with the next one joined on, for a magic can turn up inside a block's data
 // too. Where that fails as well, the stream is decoded again from its start,
 // in order, and the file stream after stream until the cuts agree again.
 #include <bzlib.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -66,72 +64,6 @@ std::string Bzip2ErrorText(int code) {
 }
 
 namespace {
-
-// libbz2 asks for the same few large tables for every stream. A worker keeps
-// them from one stream to the next, which spares the system from handing out
-// and clearing fresh pages for each one.
-class TableCache {
- public:
-  TableCache() = default;
-  TableCache(const TableCache&) = delete;
-  TableCache& operator=(const TableCache&) = delete;
-  ~TableCache() {
-    for (Table& table : tables_) std::free(table.address);
-  }
-
-  void Serve(bz_stream& stream) {
-    stream.bzalloc = Allocate;
-    stream.bzfree = Release;
-    stream.opaque = this;
-  }
-
- private:
-  struct Table {
-    std::size_t size = 0;
-    void* address = nullptr;
-    bool inUse = false;
-  };
-
-  static void* Allocate(void* cache, int items, int size) {
-    return static_cast<TableCache*>(cache)->Get(static_cast<std::size_t>(items) *
-                                                static_cast<std::size_t>(size));
-  }
-  static void Release(void* cache, void* address) {
-    static_cast<TableCache*>(cache)->Put(address);
-  }
-
-  void* Get(std::size_t size) {
-    for (Table& table : tables_) {
-      if (!table.inUse && table.size == size) {
-        table.inUse = true;
-        return table.address;
-      }
-    }
-    void* address = std::malloc(size);
-    for (Table& table : tables_) {
-      if (table.address == nullptr && address != nullptr) {
-        table = {size, address, true};
-        break;
-      }
-    }
-    return address;
-  }
-
-  void Put(void* address) {
-    for (Table& table : tables_) {
-      if (table.address == address) {
-        table.inUse = false;
-        return;
-      }
-    }
-    std::free(address);  // one there was no room to keep
-  }
-
-  std::array<Table, 8> tables_;
-};
-
-// Each worker's own tables.
-thread_local TableCache workerTables;
 
 // The two ends of a conversion: the input file and the output's temporary.
 struct Conversion {
@@ -379,46 +311,17 @@ struct Piece {
   uint32_t streamCrc = 0;  // when it ends the stream: the combined CRC stored there
 };
 
-// Decodes one stream from in[used], appending to out[made] while out may
-// grow up to limit; gives the libbz2 result.
-int DecodeStreamInto(const std::vector<char>& in, std::size_t& used, std::vector<char>& out,
-                     std::size_t& made, std::size_t limit) {
-  bz_stream stream{};
-  workerTables.Serve(stream);
-  int code = BZ2_bzDecompressInit(&stream, 0, 0);
-  if (code != BZ_OK) return code;
-  stream.next_in = const_cast<char*>(in.data() + used);
-  stream.avail_in = static_cast<unsigned>(in.size() - used);
-  while (code == BZ_OK) {
-    if (made == out.size()) {
-      if (out.size() >= limit) break;
-      out.resize(std::min(limit, 2 * out.size()));
-    }
-    stream.next_out = out.data() + made;
-    stream.avail_out = static_cast<unsigned>(out.size() - made);
-    code = BZ2_bzDecompress(&stream);
-    made = out.size() - stream.avail_out;
-    // All input taken and room left over: the stream goes on past the piece.
-    if (code == BZ_OK && stream.avail_in == 0 && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
-  }
-  used = in.size() - stream.avail_in;
-  BZ2_bzDecompressEnd(&stream);
-  return code;
-}
-
-// The stream a block is wrapped in, per worker.
-thread_local std::vector<char> wrappedBlock;
-
 void DecodeBlockPiece(Piece& piece) {
   if (piece.bitTo == 0) return;
-  WrapBlockAsStream(Unsigned(piece.in.data()), piece.in.size(), piece.bitFrom, piece.bitTo,
-                    piece.level, wrappedBlock);
   piece.out.resize(std::min(kMaxBlockOutput, std::max(kReadSize, 4 * piece.in.size())));
-  std::size_t used = 0;
   std::size_t made = 0;
-  int code = DecodeStreamInto(wrappedBlock, used, piece.out, made, kMaxBlockOutput);
+  uint64_t end = 0;
+  uint32_t crc = 0;
+  Bzip2Verdict verdict =
+      DecodeBzip2Block(Unsigned(piece.in.data()), piece.in.size(), piece.bitFrom,
+                       piece.level - '0', piece.out, made, kMaxBlockOutput, end, crc);
   piece.out.resize(made);
-  piece.whole = code == BZ_STREAM_END && used == wrappedBlock.size();
+  piece.whole = verdict == Bzip2Verdict::kWhole && end == piece.bitTo;
 }
 
 void DecodeStreamsPiece(Piece& piece) {
@@ -426,7 +329,8 @@ void DecodeStreamsPiece(Piece& piece) {
   std::size_t used = 0;
   std::size_t made = 0;
   while (used < piece.in.size()) {
-    if (DecodeStreamInto(piece.in, used, piece.out, made, kMaxPieceOutput) != BZ_STREAM_END) {
+    if (DecodeBzip2Stream(Unsigned(piece.in.data()), piece.in.size(), used, piece.out, made,
+                          kMaxPieceOutput) != Bzip2Verdict::kWhole) {
       return;
     }
   }

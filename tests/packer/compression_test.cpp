@@ -185,17 +185,19 @@ TEST_F(Bzip2Files, ChunksBecomeStreamsThatStockBzip2ReadsAndWeReadBack) {
   }
 }
 
-struct EncoderCase {
+struct EdgeCase {
   const char* name;
   std::string bytes;
-  int blocks;
+  int blocks;  // in a stream of ours
 };
 
-TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2AndLibbz2DecodeByteForByte) {
-  const EncoderCase cases[] = {
+// Inputs at the edges of the format's steps.
+std::vector<EdgeCase> FormatEdgeCases() {
+  return {
       {"empty", "", 0},
       {"one byte", "x", 1},
       {"a run of 4", "ab" + std::string(4, 'c') + "d", 1},
+      {"a run of 4 at the end", "ab" + std::string(4, 'c'), 1},
       {"a run of 5", std::string(5, 'c'), 1},
       {"a run of 255", "a" + std::string(255, '\0') + "b", 1},
       {"a run of 256", std::string(256, '\xff'), 1},
@@ -206,7 +208,26 @@ TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2AndLibbz2DecodeByteForByte) {
       {"all 256 byte values", AllByteValues(), 1},
       {"random bytes", RandomBytes(200000, 22), 1},
   };
-  for (const EncoderCase& c : cases) {
+}
+
+// What our own decoder makes of a file of bzip2 streams; "refused" when it
+// refuses one or leaves bytes over.
+std::string DecodedByUs(const std::string& file) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  std::vector<char> out;
+  std::size_t made = 0;
+  std::size_t used = 0;
+  while (used < file.size()) {
+    if (DecodeBzip2Stream(bytes, file.size(), used, out, made, std::size_t{1} << 30) !=
+        Bzip2Verdict::kWhole) {
+      return "refused";
+    }
+  }
+  return std::string(out.data(), made);
+}
+
+TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2Libbz2AndOurDecoderReadByteForByte) {
+  for (const EdgeCase& c : FormatEdgeCases()) {
     SCOPED_TRACE(c.name);
     std::vector<char> encoded;
     EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
@@ -218,6 +239,50 @@ TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2AndLibbz2DecodeByteForByte) {
     EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
     EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
         << "libbz2 reads something else";
+    EXPECT_TRUE(DecodedByUs(stream) == c.bytes) << "our decoder reads something else";
+  }
+}
+
+TEST_F(Bzip2Files, OurDecoderReadsWhatStockBzip2WritesAtEveryBlockSize) {
+  for (const EdgeCase& c : FormatEdgeCases()) {
+    SCOPED_TRACE(c.name);
+    WriteFile("data", c.bytes);
+    for (const char* level : {"-1", "-5", "-9"}) {
+      SCOPED_TRACE(level);
+      Shell(std::string("bzip2 -c ") + level + " data > data.bz2");
+      EXPECT_TRUE(DecodedByUs(ReadFile("data.bz2")) == c.bytes);
+    }
+  }
+}
+
+TEST_F(Bzip2Files, OurDecoderRefusesDamageThatLibbz2Refuses) {
+  std::string original = TextLike(300000, 5);
+  WriteFile("data", original);
+  Shell("bzip2 -9 -c data > data.bz2");
+  const std::string good = ReadFile("data.bz2");
+  ASSERT_TRUE(DecodedByUs(good) == original);
+  // A flipped bit anywhere after the stream header must never decode to
+  // other bytes: libbz2 and we refuse the same files.
+  // The first flip is in the block's stored CRC, which only the check of
+  // the block's own CRC catches.
+  constexpr std::size_t kBlockCrcByte = 4 + 6;
+  std::mt19937 random(6);
+  for (int round = 0; round < 40; ++round) {
+    std::string damaged = good;
+    std::size_t at = round == 0 ? kBlockCrcByte : 4 + random() % (damaged.size() - 4);
+    damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
+    SCOPED_TRACE(at);
+    std::string out(original.size() + 1, '\0');
+    auto outSize = static_cast<unsigned>(out.size());
+    int code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, damaged.data(),
+                                          static_cast<unsigned>(damaged.size()), 0, 0);
+    out.resize(outSize);
+    std::string ours = DecodedByUs(damaged);
+    if (code == BZ_OK) {
+      EXPECT_TRUE(ours == out);
+    } else {
+      EXPECT_EQ(ours, "refused");
+    }
   }
 }
 
@@ -381,6 +446,10 @@ TEST_F(Bzip2Files, DamagedInputIsLeftAsItWasWithAMessage) {
       {"a block in the middle of a stream of several damaged",
        "cp blocks.bz2 data && printf 'XXXXXXXX' | "
        "dd of=data bs=1 seek=$(($(stat -c %s data) / 2)) conv=notrunc status=none",
+       "the compressed data is damaged (BZ_DATA_ERROR)"},
+      {"a block whose stored CRC is wrong",
+       "cp blocks.bz2 data && printf \"\\\\x$(printf %02x $(( $(od -An -tu1 -j10 -N1 data) ^ 1 )))\" | "
+       "dd of=data bs=1 seek=10 conv=notrunc status=none",
        "the compressed data is damaged (BZ_DATA_ERROR)"},
       {"a stream of several blocks cut short", "head -c -1000 blocks.bz2 > data",
        "the compressed data ends early (BZ_UNEXPECTED_EOF)"},
