@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for the given number of seconds each.
-#   bash scripts/fuzz.sh SECONDS [archive|script|bzip2|bzip2_encoder|bzip2_blocks|vps|bmp|icon|jpeg|descriptor|deflash|registry|textmemory|textfield|events ...]
+#   bash scripts/fuzz.sh SECONDS [archive|script|bzip2|bzip2_encoder|bzip2_blocks|bzip2_decoder|vps|bmp|icon|jpeg|descriptor|deflash|registry|textmemory|textfield|events ...]
 # Inputs that make a target fail are copied to tests/fuzz/findings/<target>/;
 # the exit status is 1 when there are any.
 set -euo pipefail
@@ -9,7 +9,7 @@ top=$(pwd)
 seconds=${1:?usage: fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(archive script bzip2 bzip2_encoder bzip2_blocks vps bmp icon jpeg descriptor deflash registry textmemory textfield events)
+[ ${#targets[@]} -gt 0 ] || targets=(archive script bzip2 bzip2_encoder bzip2_blocks bzip2_decoder vps bmp icon jpeg descriptor deflash registry textmemory textfield events)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVORELPACK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null

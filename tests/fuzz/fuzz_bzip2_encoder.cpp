@@ -1,5 +1,5 @@
-// Arbitrary bytes through our own bzip2 encoder and back through libbz2: the
-// stream must decode to the bytes exactly. An input whose first byte is 0xFF
+// Arbitrary bytes through our own bzip2 encoder and back through libbz2 and
+// through our own decoder: the stream must decode to the bytes exactly. An input whose first byte is 0xFF
 // is repeated until it fills more than one block, so that streams of several
 // blocks and runs cut at block ends are fuzzed too.
 #include <bzlib.h>
@@ -36,5 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> stream;
   EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(input.data()), input.size(), stream);
   if (Decoded(stream, input.size()) != input) fuzzing::Fail("the round trip changed the data");
+  std::vector<char> ours;
+  std::size_t made = 0;
+  std::size_t used = 0;
+  if (DecodeBzip2Stream(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), used,
+                        ours, made, input.size() + 1) != Bzip2Verdict::kWhole ||
+      used != stream.size() || std::string(ours.data(), made) != input) {
+    fuzzing::Fail("our decoder reads our stream otherwise");
+  }
   return 0;
 }
