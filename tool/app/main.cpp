@@ -27,16 +27,6 @@ constexpr Association kAssociations[] = {
     {".vrjob", "Execute Job", "VorelPacked Job", "vrjob.ico"},
 };
 
-// The current folder, ending in a separator.
-std::string StartDirectory() {
-  char folder[MAX_PATH + 1] = "";
-  const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-  std::string directory(folder, length < sizeof folder ? length : 0);
-  // A root folder already ends in its separator.
-  if (directory.empty() || (directory.back() != '\\' && directory.back() != '/')) directory += '\\';
-  return directory;
-}
-
 void Tell(const std::string& text, UINT type) { MessageBoxA(nullptr, text.c_str(), kCaption, type); }
 
 void CreateButton(const std::string& name, const std::string& caption, std::int32_t y) {
@@ -96,7 +86,7 @@ void Register(const std::string& startDirectory) {
 }  // namespace
 
 int main() {
-  const std::string startDirectory = StartDirectory();
+  const std::string startDirectory = CurrentFolder();
   OpenMainWindow("VorelPackTool", 320, 250, 0);
   InitGui("");
   for (;;) {

@@ -132,7 +132,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 std::string GuiVersion();
 std::string InitGui(const std::string& skin);
 std::string FindResourcesFolder();
-// The current directory with a backslash appended when missing.
+// The current directory, ending in a separator: a backslash is appended
+// unless it ends in one already, or is a root that ends in "/".
 std::string CurrentFolder();
 // Says on standard error why the program cannot go on and ends it with
 // status 1.

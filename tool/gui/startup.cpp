@@ -28,8 +28,10 @@ constexpr char kInitCaption[] = "VorelGUI Could not initialize";
 constexpr char kBrowser[] = "C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE";
 constexpr DWORD kGoodbyeMs = 3000;
 
+// A root folder of the system underneath may already end in its own
+// separator.
 std::string WithBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
   return folder;
 }
 
