@@ -66,6 +66,13 @@ TEST_F(StartupTest, EnvironmentFileSetsSkinAndDelayUpToTheFirstOtherLine) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(StartupTest, CurrentFolderEndsInOneSeparator) {
+  EXPECT_EQ(CurrentFolder(), Start());
+  ASSERT_TRUE(SetCurrentDirectoryA("/"));
+  EXPECT_EQ(CurrentFolder(), "/");
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
+}
+
 TEST_F(StartupTest, CandidatesAreTriedInOrder) {
   const std::string lumora = "\\Program Files\\Lumora\\Resources\\";
   const struct {
