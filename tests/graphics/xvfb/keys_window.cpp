@@ -4,30 +4,14 @@
 // the clipboard, printing "COPIED <hex bytes>"; F4 prints "PASTED <hex
 // bytes>" of the clipboard's text. Between keys it keeps pumping, so the
 // clipboard it owns stays readable by other programs.
-#include <cstdio>
 #include <string>
 
 #include "keys.h"
 #include "services.h"
+#include "WindowReport.h"
 
-namespace {
-
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char pair[3];
-  for (char c : bytes) {
-    std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
-    hex += pair;
-  }
-  return hex;
-}
-
-}  // namespace
+using windowreport::Hex;
+using windowreport::Say;
 
 int main() {
   OpenMainWindow("VorelPackTool", 320, 120, 0);

@@ -7,7 +7,6 @@
 //   events_window idle     no objects: prints "READY" and runs passes for
 //                          the seconds of its second argument (default 10)
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,23 +14,12 @@
 #include "gui.h"
 #include "keys.h"
 #include "services.h"
+#include "WindowReport.h"
 
 namespace {
 
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char pair[3];
-  for (char c : bytes) {
-    std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
-    hex += pair;
-  }
-  return hex;
-}
+using windowreport::Hex;
+using windowreport::Say;
 
 void Idle(int seconds) {
   const DWORD end = TickCount() + static_cast<DWORD>(seconds) * 1000;
