@@ -37,7 +37,7 @@ class BitReader {
     Skip(static_cast<int>(bit % 8));
   }
 
-  // At least 57 bits are at hand afterwards.
+  // At least 56 bits are at hand afterwards.
   void Refill() {
     if (next_ + 8 <= size_) {
       uint64_t word = 0;
