@@ -155,24 +155,45 @@ void AddZeroRun(std::size_t zeros, std::vector<uint16_t>& symbols) {
   }
 }
 
+// The move-to-front order of a block's byte indices, kept as the place of
+// each index. Moving one to the front moves down all those before it: one
+// pass over the alphabet without a branch, which the compiler does many
+// places at a time. Searching the order instead costs a mispredicted exit
+// for every byte of random data, whose places are far and scattered.
+class RecencyOrder {
+ public:
+  explicit RecencyOrder(int count) : count_(count) {
+    for (int index = 0; index < 256; ++index) places_[index] = static_cast<uint8_t>(index);
+  }
+
+  int PlaceOf(uint8_t index) const { return places_[index]; }
+
+  void BringToFront(uint8_t index) {
+    uint8_t was = places_[index];
+    for (int i = 0; i < count_; ++i) places_[i] += places_[i] < was;
+    places_[index] = 0;
+  }
+
+ private:
+  int count_;
+  std::array<uint8_t, 256> places_;
+};
+
 void MoveToFront(const std::vector<unsigned char>& last, const Alphabet& alphabet,
                  std::vector<uint16_t>& symbols) {
-  std::array<uint8_t, 256> order;
-  for (int i = 0; i < 256; ++i) order[i] = static_cast<uint8_t>(i);
+  RecencyOrder order(alphabet.count);
   symbols.clear();
   std::size_t zeros = 0;
   for (unsigned char byte : last) {
     uint8_t wanted = alphabet.index[byte];
-    if (order[0] == wanted) {
+    int place = order.PlaceOf(wanted);
+    if (place == 0) {
       ++zeros;
       continue;
     }
     AddZeroRun(zeros, symbols);
     zeros = 0;
-    const void* found = std::memchr(order.data() + 1, wanted, order.size() - 1);
-    auto place = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - order.data());
-    std::memmove(order.data() + 1, order.data(), place);
-    order[0] = wanted;
+    order.BringToFront(wanted);
     symbols.push_back(static_cast<uint16_t>(place + 1));
   }
   AddZeroRun(zeros, symbols);
