@@ -279,23 +279,52 @@ void StartTables(const std::vector<uint16_t>& symbols, int size, Tables& tables)
   }
 }
 
+// Each symbol's code lengths in all the tables side by side in one word,
+// kCostBits a table, so that adding up a group's words sums the group's cost
+// in every table at once. A group's cost in a table never reaches the next
+// field: at most kGroupSize codes of kMaxCodeLength bits.
+constexpr int kCostBits = 10;
+constexpr uint64_t kCostMask = (1u << kCostBits) - 1;
+static_assert(kGroupSize * kMaxCodeLength <= kCostMask, "a group's cost overflows its field");
+static_assert(kMaxTables * kCostBits <= 64, "the tables' costs do not fit in a word");
+
+using PackedCosts = std::array<uint64_t, kMaxAlphabet>;
+
+void PackCosts(const Tables& tables, int size, PackedCosts& costs) {
+  for (int s = 0; s < size; ++s) {
+    uint64_t packed = 0;
+    for (int t = 0; t < tables.count; ++t) {
+      packed |= static_cast<uint64_t>(tables.lengths[t][s]) << (kCostBits * t);
+    }
+    costs[s] = packed;
+  }
+}
+
+// The table whose field of the packed sum is least; the first on a tie.
+int CheapestTable(uint64_t sum, int tableCount) {
+  int best = 0;
+  uint64_t bestCost = sum & kCostMask;
+  for (int t = 1; t < tableCount; ++t) {
+    uint64_t cost = (sum >> (kCostBits * t)) & kCostMask;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = t;
+    }
+  }
+  return best;
+}
+
 // Gives each group of symbols the table that codes it in the fewest bits.
-void ChooseSelectors(const std::vector<uint16_t>& symbols, const Tables& tables,
+void ChooseSelectors(const std::vector<uint16_t>& symbols, const Tables& tables, int size,
                      std::vector<uint8_t>& selectors) {
+  PackedCosts costs;
+  PackCosts(tables, size, costs);
   selectors.clear();
   for (std::size_t start = 0; start < symbols.size(); start += kGroupSize) {
     std::size_t end = std::min(symbols.size(), start + kGroupSize);
-    int best = 0;
-    uint32_t bestCost = UINT32_MAX;
-    for (int t = 0; t < tables.count; ++t) {
-      uint32_t cost = 0;
-      for (std::size_t i = start; i < end; ++i) cost += tables.lengths[t][symbols[i]];
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = t;
-      }
-    }
-    selectors.push_back(static_cast<uint8_t>(best));
+    uint64_t sum = 0;
+    for (std::size_t i = start; i < end; ++i) sum += costs[symbols[i]];
+    selectors.push_back(static_cast<uint8_t>(CheapestTable(sum, tables.count)));
   }
 }
 
@@ -304,16 +333,17 @@ void RefineTables(const std::vector<uint16_t>& symbols, int size, Tables& tables
   tables.count = TableCountFor(symbols.size());
   StartTables(symbols, size, tables);
   for (int round = 0; round < kTableIterations; ++round) {
-    ChooseSelectors(symbols, tables, selectors);
+    ChooseSelectors(symbols, tables, size, selectors);
     std::array<Counts, kMaxTables> counts{};
     for (std::size_t group = 0; group < selectors.size(); ++group) {
+      Counts& chosen = counts[selectors[group]];
       std::size_t start = group * kGroupSize;
       std::size_t end = std::min(symbols.size(), start + kGroupSize);
-      for (std::size_t i = start; i < end; ++i) ++counts[selectors[group]][symbols[i]];
+      for (std::size_t i = start; i < end; ++i) ++chosen[symbols[i]];
     }
     for (int t = 0; t < tables.count; ++t) BuildLengths(counts[t], size, tables.lengths[t]);
   }
-  ChooseSelectors(symbols, tables, selectors);
+  ChooseSelectors(symbols, tables, size, selectors);
 }
 
 void WriteUsedBytes(const Alphabet& alphabet, BitWriter& bits) {
