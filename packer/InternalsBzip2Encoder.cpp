@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <queue>
 #include <utility>
 
 #include "InternalsBzip2.h"
@@ -226,35 +225,59 @@ void MoveToFront(const std::vector<unsigned char>& last, const Alphabet& alphabe
 using Lengths = std::array<uint8_t, kMaxAlphabet>;
 using Counts = std::array<uint32_t, kMaxAlphabet>;
 
+using Weights = std::array<uint64_t, kMaxAlphabet>;
+
+// The depths of the symbols in a Huffman tree over the weights; gives the
+// greatest. The two lightest nodes are joined first, on equal weight the one
+// made first: the leaves in symbol order, then the joined nodes. Joined nodes
+// come out no lighter than the ones before them, so with the leaves sorted
+// the lightest is always at the head of one of the two lists.
+int TreeDepths(const Weights& leafWeights, int size, Lengths& depths) {
+  std::array<int, kMaxAlphabet> leaves;  // lightest first
+  for (int s = 0; s < size; ++s) leaves[s] = s;
+  std::sort(leaves.begin(), leaves.begin() + size, [&](int x, int y) {
+    return std::make_pair(leafWeights[x], x) < std::make_pair(leafWeights[y], y);
+  });
+  std::array<uint64_t, 2 * kMaxAlphabet> weights;  // the leaves, then the joined nodes
+  std::copy(leafWeights.begin(), leafWeights.begin() + size, weights.begin());
+  std::array<int, 2 * kMaxAlphabet> parent;
+  int nextLeaf = 0;
+  int nextJoined = size;
+  int made = size;
+  auto takeLightest = [&] {
+    bool leaf = nextLeaf < size &&
+                (nextJoined == made || weights[leaves[nextLeaf]] <= weights[nextJoined]);
+    return leaf ? leaves[nextLeaf++] : nextJoined++;
+  };
+  while (made < 2 * size - 1) {
+    int first = takeLightest();
+    int second = takeLightest();
+    weights[made] = weights[first] + weights[second];
+    parent[first] = made;
+    parent[second] = made;
+    ++made;
+  }
+  // A parent is made after its children, so depths fill in from the root down.
+  std::array<int, 2 * kMaxAlphabet> depth;
+  int root = made - 1;
+  depth[root] = 0;
+  int longest = 0;
+  for (int node = root - 1; node >= 0; --node) {
+    depth[node] = depth[parent[node]] + 1;
+    if (node < size) {
+      depths[node] = static_cast<uint8_t>(depth[node]);
+      longest = std::max(longest, depth[node]);
+    }
+  }
+  return longest;
+}
+
 // Huffman code lengths for the counts, none longer than kMaxCodeLength; a
 // symbol that never occurs still gets a code, as the format wants.
 void BuildLengths(const Counts& counts, int size, Lengths& lengths) {
-  std::array<uint64_t, kMaxAlphabet> weights;
+  Weights weights;
   for (int s = 0; s < size; ++s) weights[s] = counts[s] == 0 ? 1 : counts[s];
-  while (true) {
-    using Node = std::pair<uint64_t, int>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
-    std::array<int, 2 * kMaxAlphabet> parent{};
-    for (int s = 0; s < size; ++s) queue.push({weights[s], s});
-    int next = size;
-    while (queue.size() > 1) {
-      Node a = queue.top();
-      queue.pop();
-      Node b = queue.top();
-      queue.pop();
-      parent[a.second] = next;
-      parent[b.second] = next;
-      queue.push({a.first + b.first, next++});
-    }
-    int root = next - 1;
-    int longest = 0;
-    for (int s = 0; s < size; ++s) {
-      int depth = 0;
-      for (int node = s; node != root; node = parent[node]) ++depth;
-      lengths[s] = static_cast<uint8_t>(depth);
-      longest = std::max(longest, depth);
-    }
-    if (longest <= kMaxCodeLength) return;
+  while (TreeDepths(weights, size, lengths) > kMaxCodeLength) {
     for (int s = 0; s < size; ++s) weights[s] = 1 + weights[s] / 2;
   }
 }
