@@ -184,7 +184,9 @@ void AddZeroRun(std::size_t zeros, std::vector<uint16_t>& symbols) {
 // for every byte of random data, whose places are far and scattered.
 class RecencyOrder {
  public:
-  explicit RecencyOrder(int count) : count_(count) {
+  // The pass runs over whole vectors: an index past count never moves, as
+  // its place is beyond every place that does.
+  explicit RecencyOrder(int count) : count_((count + 15) / 16 * 16) {
     for (int index = 0; index < 256; ++index) places_[index] = static_cast<uint8_t>(index);
   }
 
