@@ -194,7 +194,12 @@ class RecencyOrder {
 
   void BringToFront(uint8_t index) {
     uint8_t was = places_[index];
-    for (int i = 0; i < count_; ++i) places_[i] += places_[i] < was;
+    // One more for a place before was, else the same; written with the
+    // minimum and maximum, that take a single vector step each.
+    for (int i = 0; i < count_; ++i) {
+      uint8_t further = static_cast<uint8_t>(places_[i] + 1);
+      places_[i] = std::max(places_[i], std::min(further, was));
+    }
     places_[index] = 0;
   }
 
