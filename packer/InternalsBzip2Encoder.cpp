@@ -94,6 +94,12 @@ std::size_t FillBlock(const unsigned char* bytes, std::size_t at, std::size_t si
   std::size_t filled = 0;
   while (at < size) {
     unsigned char byte = bytes[at];
+    // Most bytes stand alone, and go in as they are.
+    if (at + 1 < size && bytes[at + 1] != byte && filled < kBlockCapacity) {
+      block[filled++] = byte;
+      ++at;
+      continue;
+    }
     std::size_t longest = std::min<std::size_t>(size - at, 255);
     std::size_t run = 1;
     while (run < longest && bytes[at + run] == byte) ++run;
