@@ -117,6 +117,19 @@ std::size_t FillBlock(const unsigned char* bytes, std::size_t at, std::size_t si
 std::size_t LeastRotation(const unsigned char* text, std::size_t n) {
   std::size_t i = 0, j = 1, k = 0;
   while (i < n && j < n && k < n) {
+    if (k == 0) {
+      // Most steps find the first bytes unequal and move the greater one's
+      // start on by one: taken here in a row, with nothing to wrap around.
+      while (text[i] != text[j]) {
+        if (text[i] > text[j]) {
+          ++i;
+        } else {
+          ++j;
+        }
+        if (i == j) ++j;
+        if (i >= n || j >= n) return std::min(i, j);
+      }
+    }
     std::size_t a = i + k, b = j + k;
     if (a >= n) a -= n;
     if (b >= n) b -= n;
