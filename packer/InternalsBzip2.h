@@ -2,6 +2,7 @@
 // the tools that let the decompressor cut one long stream into its blocks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,17 +35,27 @@ inline uint32_t CombineBlockCrc(uint32_t combined, uint32_t blockCrc) {
 }
 
 // Writes bits the format's way, high bit first, onto the end of a byte vector.
+// Whole words of four bytes are stored into room made ahead in the vector, so
+// until Flush, or until the writer is gone, out may hold room past the bytes
+// written; then it holds exactly them.
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<char>& out) : out_(out) {}
+  explicit BitWriter(std::vector<char>& out) : out_(out), size_(out.size()) {
+    out_.reserve(size_ + 4);
+  }
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+
+  // Keeps the whole bytes put, as Flush does, but not a last partial one.
+  ~BitWriter() { StoreWholeBytes(); }
 
   // count is at most 32.
   void Put(int count, uint32_t value) {
     buffer_ = (buffer_ << count) | value;
     pending_ += count;
-    while (pending_ >= 8) {
-      pending_ -= 8;
-      out_.push_back(static_cast<char>(buffer_ >> pending_));
+    if (pending_ >= 32) {
+      pending_ -= 32;
+      StoreWord(static_cast<uint32_t>(buffer_ >> pending_));
     }
   }
 
@@ -55,13 +66,38 @@ class BitWriter {
 
   // Fills the last byte with zeros.
   void Flush() {
-    if (pending_ > 0) Put(8 - pending_, 0);
+    if (pending_ % 8 != 0) Put(8 - pending_ % 8, 0);
+    StoreWholeBytes();
+    out_.reserve(size_ + 4);
   }
 
  private:
+  void StoreWord(uint32_t word) {
+    if (out_.size() < size_ + 8) out_.resize(std::max(2 * out_.size(), size_ + 4096));
+    char* at = out_.data() + size_;
+    at[0] = static_cast<char>(word >> 24);
+    at[1] = static_cast<char>(word >> 16);
+    at[2] = static_cast<char>(word >> 8);
+    at[3] = static_cast<char>(word);
+    size_ += 4;
+  }
+
+  // Cuts out down to the bytes written and adds the pending whole bytes,
+  // fewer than four. The vector always has the capacity for them, so that
+  // the destructor never allocates.
+  void StoreWholeBytes() {
+    out_.resize(size_);
+    while (pending_ >= 8) {
+      pending_ -= 8;
+      out_.push_back(static_cast<char>(buffer_ >> pending_));
+      ++size_;
+    }
+  }
+
   std::vector<char>& out_;
+  std::size_t size_;  // bytes of out_ written
   uint64_t buffer_ = 0;
-  int pending_ = 0;  // bits in buffer_ not written yet, fewer than 8 between calls
+  int pending_ = 0;  // bits in buffer_ not written yet, fewer than 32 between calls
 };
 
 // The format's checksum (CRC-32, most significant bit first) of the bytes,

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <queue>
 #include <utility>
 
 #include "InternalsBzip2.h"
@@ -31,23 +30,48 @@ constexpr int kTableIterations = 4;
 constexpr uint16_t kRunA = 0;
 constexpr uint16_t kRunB = 1;
 
-struct CrcTable {
-  std::array<uint32_t, 256> entries;
-  CrcTable() {
+// Tables for the block CRC eight bytes at a time: entry [k][b] is the CRC
+// register after the byte b and then k zero bytes, from a register of zero.
+struct CrcTables {
+  std::array<std::array<uint32_t, 256>, 8> slices;
+  CrcTables() {
     for (uint32_t byte = 0; byte < 256; ++byte) {
       uint32_t crc = byte << 24;
       for (int bit = 0; bit < 8; ++bit) {
         crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
       }
-      entries[byte] = crc;
+      slices[0][byte] = crc;
+    }
+    for (int k = 1; k < 8; ++k) {
+      for (int byte = 0; byte < 256; ++byte) {
+        uint32_t before = slices[k - 1][byte];
+        slices[k][byte] = (before << 8) ^ slices[0][before >> 24];
+      }
     }
   }
 };
 
-const CrcTable kCrc;
+const CrcTables kCrc;
 
-inline uint32_t AddToCrc(uint32_t crc, unsigned char byte) {
-  return (crc << 8) ^ kCrc.entries[(crc >> 24) ^ byte];
+uint32_t BigEndian32(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+}
+
+// The CRC of a block's bytes as they were before the run shortening.
+uint32_t BlockCrc(const unsigned char* bytes, std::size_t size) {
+  const auto& t = kCrc.slices;
+  uint32_t crc = 0xFFFFFFFFu;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint32_t high = crc ^ BigEndian32(bytes + i);
+    uint32_t low = BigEndian32(bytes + i + 4);
+    crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^
+          t[4][high & 0xFF] ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^
+          t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
+  }
+  for (; i < size; ++i) crc = (crc << 8) ^ t[0][(crc >> 24) ^ bytes[i]];
+  return ~crc;
 }
 
 // A worker's buffers for one block at a time, kept from block to block.
@@ -63,25 +87,29 @@ struct BlockWork {
 thread_local BlockWork work;
 
 // Fills the block from bytes[at] on with whole runs while they fit; gives
-// where it stopped. crc takes the bytes as they were.
+// where it stopped.
 std::size_t FillBlock(const unsigned char* bytes, std::size_t at, std::size_t size,
-                      std::vector<unsigned char>& block, uint32_t& crc) {
-  block.clear();
+                      std::vector<unsigned char>& block) {
+  block.resize(kBlockCapacity);
+  std::size_t filled = 0;
   while (at < size) {
     unsigned char byte = bytes[at];
-    std::size_t run = 1;
-    while (at + run < size && run < 255 && bytes[at + run] == byte) ++run;
-    std::size_t coded = run < 4 ? run : 5;
-    if (block.size() + coded > kBlockCapacity) break;
-    for (std::size_t i = 0; i < run; ++i) crc = AddToCrc(crc, byte);
-    if (run < 4) {
-      block.insert(block.end(), run, byte);
-    } else {
-      block.insert(block.end(), 4, byte);
-      block.push_back(static_cast<unsigned char>(run - 4));
+    // Most bytes stand alone, and go in as they are.
+    if (at + 1 < size && bytes[at + 1] != byte && filled < kBlockCapacity) {
+      block[filled++] = byte;
+      ++at;
+      continue;
     }
+    std::size_t longest = std::min<std::size_t>(size - at, 255);
+    std::size_t run = 1;
+    while (run < longest && bytes[at + run] == byte) ++run;
+    std::size_t coded = run < 4 ? run : 5;
+    if (filled + coded > kBlockCapacity) break;
+    for (std::size_t i = 0; i < std::min<std::size_t>(run, 4); ++i) block[filled++] = byte;
+    if (run >= 4) block[filled++] = static_cast<unsigned char>(run - 4);
     at += run;
   }
+  block.resize(filled);
   return at;
 }
 
@@ -89,6 +117,19 @@ std::size_t FillBlock(const unsigned char* bytes, std::size_t at, std::size_t si
 std::size_t LeastRotation(const unsigned char* text, std::size_t n) {
   std::size_t i = 0, j = 1, k = 0;
   while (i < n && j < n && k < n) {
+    if (k == 0) {
+      // Most steps find the first bytes unequal and move the greater one's
+      // start on by one: taken here in a row, with nothing to wrap around.
+      while (text[i] != text[j]) {
+        if (text[i] > text[j]) {
+          ++i;
+        } else {
+          ++j;
+        }
+        if (i == j) ++j;
+        if (i >= n || j >= n) return std::min(i, j);
+      }
+    }
     std::size_t a = i + k, b = j + k;
     if (a >= n) a -= n;
     if (b >= n) b -= n;
@@ -155,24 +196,52 @@ void AddZeroRun(std::size_t zeros, std::vector<uint16_t>& symbols) {
   }
 }
 
+// The move-to-front order of a block's byte indices, kept as the place of
+// each index. Moving one to the front moves down all those before it: one
+// pass over the alphabet without a branch, which the compiler does many
+// places at a time. Searching the order instead costs a mispredicted exit
+// for every byte of random data, whose places are far and scattered.
+class RecencyOrder {
+ public:
+  // The pass runs over whole vectors: an index past count never moves, as
+  // its place is beyond every place that does.
+  explicit RecencyOrder(int count) : count_((count + 15) / 16 * 16) {
+    for (int index = 0; index < 256; ++index) places_[index] = static_cast<uint8_t>(index);
+  }
+
+  int PlaceOf(uint8_t index) const { return places_[index]; }
+
+  void BringToFront(uint8_t index) {
+    uint8_t was = places_[index];
+    // One more for a place before was, else the same; written with the
+    // minimum and maximum, that take a single vector step each.
+    for (int i = 0; i < count_; ++i) {
+      uint8_t further = static_cast<uint8_t>(places_[i] + 1);
+      places_[i] = std::max(places_[i], std::min(further, was));
+    }
+    places_[index] = 0;
+  }
+
+ private:
+  int count_;
+  std::array<uint8_t, 256> places_;
+};
+
 void MoveToFront(const std::vector<unsigned char>& last, const Alphabet& alphabet,
                  std::vector<uint16_t>& symbols) {
-  std::array<uint8_t, 256> order;
-  for (int i = 0; i < 256; ++i) order[i] = static_cast<uint8_t>(i);
+  RecencyOrder order(alphabet.count);
   symbols.clear();
   std::size_t zeros = 0;
   for (unsigned char byte : last) {
     uint8_t wanted = alphabet.index[byte];
-    if (order[0] == wanted) {
+    int place = order.PlaceOf(wanted);
+    if (place == 0) {
       ++zeros;
       continue;
     }
     AddZeroRun(zeros, symbols);
     zeros = 0;
-    const void* found = std::memchr(order.data() + 1, wanted, order.size() - 1);
-    auto place = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - order.data());
-    std::memmove(order.data() + 1, order.data(), place);
-    order[0] = wanted;
+    order.BringToFront(wanted);
     symbols.push_back(static_cast<uint16_t>(place + 1));
   }
   AddZeroRun(zeros, symbols);
@@ -182,35 +251,59 @@ void MoveToFront(const std::vector<unsigned char>& last, const Alphabet& alphabe
 using Lengths = std::array<uint8_t, kMaxAlphabet>;
 using Counts = std::array<uint32_t, kMaxAlphabet>;
 
+using Weights = std::array<uint64_t, kMaxAlphabet>;
+
+// The depths of the symbols in a Huffman tree over the weights; gives the
+// greatest. The two lightest nodes are joined first, on equal weight the one
+// made first: the leaves in symbol order, then the joined nodes. Joined nodes
+// come out no lighter than the ones before them, so with the leaves sorted
+// the lightest is always at the head of one of the two lists.
+int TreeDepths(const Weights& leafWeights, int size, Lengths& depths) {
+  std::array<int, kMaxAlphabet> leaves;  // lightest first
+  for (int s = 0; s < size; ++s) leaves[s] = s;
+  std::sort(leaves.begin(), leaves.begin() + size, [&](int x, int y) {
+    return std::make_pair(leafWeights[x], x) < std::make_pair(leafWeights[y], y);
+  });
+  std::array<uint64_t, 2 * kMaxAlphabet> weights;  // the leaves, then the joined nodes
+  std::copy(leafWeights.begin(), leafWeights.begin() + size, weights.begin());
+  std::array<int, 2 * kMaxAlphabet> parent;
+  int nextLeaf = 0;
+  int nextJoined = size;
+  int made = size;
+  auto takeLightest = [&] {
+    bool leaf = nextLeaf < size &&
+                (nextJoined == made || weights[leaves[nextLeaf]] <= weights[nextJoined]);
+    return leaf ? leaves[nextLeaf++] : nextJoined++;
+  };
+  while (made < 2 * size - 1) {
+    int first = takeLightest();
+    int second = takeLightest();
+    weights[made] = weights[first] + weights[second];
+    parent[first] = made;
+    parent[second] = made;
+    ++made;
+  }
+  // A parent is made after its children, so depths fill in from the root down.
+  std::array<int, 2 * kMaxAlphabet> depth;
+  int root = made - 1;
+  depth[root] = 0;
+  int longest = 0;
+  for (int node = root - 1; node >= 0; --node) {
+    depth[node] = depth[parent[node]] + 1;
+    if (node < size) {
+      depths[node] = static_cast<uint8_t>(depth[node]);
+      longest = std::max(longest, depth[node]);
+    }
+  }
+  return longest;
+}
+
 // Huffman code lengths for the counts, none longer than kMaxCodeLength; a
 // symbol that never occurs still gets a code, as the format wants.
 void BuildLengths(const Counts& counts, int size, Lengths& lengths) {
-  std::array<uint64_t, kMaxAlphabet> weights;
+  Weights weights;
   for (int s = 0; s < size; ++s) weights[s] = counts[s] == 0 ? 1 : counts[s];
-  while (true) {
-    using Node = std::pair<uint64_t, int>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
-    std::array<int, 2 * kMaxAlphabet> parent{};
-    for (int s = 0; s < size; ++s) queue.push({weights[s], s});
-    int next = size;
-    while (queue.size() > 1) {
-      Node a = queue.top();
-      queue.pop();
-      Node b = queue.top();
-      queue.pop();
-      parent[a.second] = next;
-      parent[b.second] = next;
-      queue.push({a.first + b.first, next++});
-    }
-    int root = next - 1;
-    int longest = 0;
-    for (int s = 0; s < size; ++s) {
-      int depth = 0;
-      for (int node = s; node != root; node = parent[node]) ++depth;
-      lengths[s] = static_cast<uint8_t>(depth);
-      longest = std::max(longest, depth);
-    }
-    if (longest <= kMaxCodeLength) return;
+  while (TreeDepths(weights, size, lengths) > kMaxCodeLength) {
     for (int s = 0; s < size; ++s) weights[s] = 1 + weights[s] / 2;
   }
 }
@@ -258,23 +351,52 @@ void StartTables(const std::vector<uint16_t>& symbols, int size, Tables& tables)
   }
 }
 
+// Each symbol's code lengths in all the tables side by side in one word,
+// kCostBits a table, so that adding up a group's words sums the group's cost
+// in every table at once. A group's cost in a table never reaches the next
+// field: at most kGroupSize codes of kMaxCodeLength bits.
+constexpr int kCostBits = 10;
+constexpr uint64_t kCostMask = (1u << kCostBits) - 1;
+static_assert(kGroupSize * kMaxCodeLength <= kCostMask, "a group's cost overflows its field");
+static_assert(kMaxTables * kCostBits <= 64, "the tables' costs do not fit in a word");
+
+using PackedCosts = std::array<uint64_t, kMaxAlphabet>;
+
+void PackCosts(const Tables& tables, int size, PackedCosts& costs) {
+  for (int s = 0; s < size; ++s) {
+    uint64_t packed = 0;
+    for (int t = 0; t < tables.count; ++t) {
+      packed |= static_cast<uint64_t>(tables.lengths[t][s]) << (kCostBits * t);
+    }
+    costs[s] = packed;
+  }
+}
+
+// The table whose field of the packed sum is least; the first on a tie.
+int CheapestTable(uint64_t sum, int tableCount) {
+  int best = 0;
+  uint64_t bestCost = sum & kCostMask;
+  for (int t = 1; t < tableCount; ++t) {
+    uint64_t cost = (sum >> (kCostBits * t)) & kCostMask;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = t;
+    }
+  }
+  return best;
+}
+
 // Gives each group of symbols the table that codes it in the fewest bits.
-void ChooseSelectors(const std::vector<uint16_t>& symbols, const Tables& tables,
+void ChooseSelectors(const std::vector<uint16_t>& symbols, const Tables& tables, int size,
                      std::vector<uint8_t>& selectors) {
+  PackedCosts costs;
+  PackCosts(tables, size, costs);
   selectors.clear();
   for (std::size_t start = 0; start < symbols.size(); start += kGroupSize) {
     std::size_t end = std::min(symbols.size(), start + kGroupSize);
-    int best = 0;
-    uint32_t bestCost = UINT32_MAX;
-    for (int t = 0; t < tables.count; ++t) {
-      uint32_t cost = 0;
-      for (std::size_t i = start; i < end; ++i) cost += tables.lengths[t][symbols[i]];
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = t;
-      }
-    }
-    selectors.push_back(static_cast<uint8_t>(best));
+    uint64_t sum = 0;
+    for (std::size_t i = start; i < end; ++i) sum += costs[symbols[i]];
+    selectors.push_back(static_cast<uint8_t>(CheapestTable(sum, tables.count)));
   }
 }
 
@@ -283,16 +405,17 @@ void RefineTables(const std::vector<uint16_t>& symbols, int size, Tables& tables
   tables.count = TableCountFor(symbols.size());
   StartTables(symbols, size, tables);
   for (int round = 0; round < kTableIterations; ++round) {
-    ChooseSelectors(symbols, tables, selectors);
+    ChooseSelectors(symbols, tables, size, selectors);
     std::array<Counts, kMaxTables> counts{};
     for (std::size_t group = 0; group < selectors.size(); ++group) {
+      Counts& chosen = counts[selectors[group]];
       std::size_t start = group * kGroupSize;
       std::size_t end = std::min(symbols.size(), start + kGroupSize);
-      for (std::size_t i = start; i < end; ++i) ++counts[selectors[group]][symbols[i]];
+      for (std::size_t i = start; i < end; ++i) ++chosen[symbols[i]];
     }
     for (int t = 0; t < tables.count; ++t) BuildLengths(counts[t], size, tables.lengths[t]);
   }
-  ChooseSelectors(symbols, tables, selectors);
+  ChooseSelectors(symbols, tables, size, selectors);
 }
 
 void WriteUsedBytes(const Alphabet& alphabet, BitWriter& bits) {
@@ -379,9 +502,9 @@ void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector
   uint32_t combined = 0;
   std::size_t at = 0;
   while (at < size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    at = FillBlock(bytes, at, size, work.block, crc);
-    crc = ~crc;
+    std::size_t end = FillBlock(bytes, at, size, work.block);
+    uint32_t crc = BlockCrc(bytes + at, end - at);
+    at = end;
     combined = CombineBlockCrc(combined, crc);
     EncodeBlock(work, crc, bits);
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Internals.h"
@@ -150,6 +151,63 @@ class Bzip2Files : public ::testing::Test {
 
   TempDir dir_;
 };
+
+// Fields of every width from 1 to 32, so that they fall at every offset in
+// the words the writer stores, read back bit by bit.
+TEST(Bzip2BitWriter, FieldsOfEveryWidthReadBackHighBitFirstAfterWhatWasThere) {
+  std::mt19937 random(7);
+  std::vector<std::pair<int, uint32_t>> fields;
+  uint64_t totalBits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    int count = 1 + static_cast<int>(random() % 32);
+    uint32_t value = static_cast<uint32_t>(random());
+    if (count < 32) value &= (1u << count) - 1;
+    fields.emplace_back(count, value);
+    totalBits += static_cast<uint64_t>(count);
+  }
+  std::vector<char> out = {'x', 'y'};
+  BitWriter bits(out);
+  for (const auto& [count, value] : fields) bits.Put(count, value);
+  bits.Put48(kBzip2EndMagic);
+  bits.Flush();
+  totalBits += 48;
+
+  ASSERT_EQ(out.size(), 2 + (totalBits + 7) / 8);
+  EXPECT_EQ(out[0], 'x');
+  EXPECT_EQ(out[1], 'y');
+  const auto* written = reinterpret_cast<const unsigned char*>(out.data()) + 2;
+  std::size_t size = out.size() - 2;
+  uint64_t at = 0;
+  for (const auto& [count, value] : fields) {
+    ASSERT_EQ(ReadBits(written, size, at, count), value) << "the field at bit " << at;
+    at += static_cast<uint64_t>(count);
+  }
+  EXPECT_EQ(ReadBits(written, size, at, 48), kBzip2EndMagic);
+  int padding = static_cast<int>(8 * size - totalBits);
+  if (padding > 0) {
+    EXPECT_EQ(ReadBits(written, size, totalBits, padding), 0u);
+  }
+}
+
+TEST(Bzip2BitWriter, AWriterGoneWithoutFlushLeavesItsWholeBytesAndFlushLetsWritingGoOn) {
+  std::vector<char> out;
+  {
+    BitWriter bits(out);
+    bits.Put(32, 0x12345678);
+    bits.Put(12, 0xABC);
+  }
+  EXPECT_EQ(out, (std::vector<char>{0x12, 0x34, 0x56, 0x78, static_cast<char>(0xAB)}));
+  {
+    BitWriter bits(out);
+    bits.Put(3, 5);
+    bits.Flush();
+    EXPECT_EQ(out.size(), 6u);
+    bits.Put(8, 0x7F);
+    bits.Flush();
+  }
+  EXPECT_EQ(out, (std::vector<char>{0x12, 0x34, 0x56, 0x78, static_cast<char>(0xAB),
+                                    static_cast<char>(0xA0), 0x7F}));
+}
 
 struct SizeCase {
   const char* name;
