@@ -30,50 +30,6 @@ constexpr int kTableIterations = 4;
 constexpr uint16_t kRunA = 0;
 constexpr uint16_t kRunB = 1;
 
-// Tables for the block CRC eight bytes at a time: entry [k][b] is the CRC
-// register after the byte b and then k zero bytes, from a register of zero.
-struct CrcTables {
-  std::array<std::array<uint32_t, 256>, 8> slices;
-  CrcTables() {
-    for (uint32_t byte = 0; byte < 256; ++byte) {
-      uint32_t crc = byte << 24;
-      for (int bit = 0; bit < 8; ++bit) {
-        crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-      }
-      slices[0][byte] = crc;
-    }
-    for (int k = 1; k < 8; ++k) {
-      for (int byte = 0; byte < 256; ++byte) {
-        uint32_t before = slices[k - 1][byte];
-        slices[k][byte] = (before << 8) ^ slices[0][before >> 24];
-      }
-    }
-  }
-};
-
-const CrcTables kCrc;
-
-uint32_t BigEndian32(const unsigned char* bytes) {
-  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-         static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
-}
-
-// The CRC of a block's bytes as they were before the run shortening.
-uint32_t BlockCrc(const unsigned char* bytes, std::size_t size) {
-  const auto& t = kCrc.slices;
-  uint32_t crc = 0xFFFFFFFFu;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint32_t high = crc ^ BigEndian32(bytes + i);
-    uint32_t low = BigEndian32(bytes + i + 4);
-    crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^
-          t[4][high & 0xFF] ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^
-          t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
-  }
-  for (; i < size; ++i) crc = (crc << 8) ^ t[0][(crc >> 24) ^ bytes[i]];
-  return ~crc;
-}
-
 // A worker's buffers for one block at a time, kept from block to block.
 struct BlockWork {
   std::vector<unsigned char> block;    // after run shortening
@@ -503,7 +459,7 @@ void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector
   std::size_t at = 0;
   while (at < size) {
     std::size_t end = FillBlock(bytes, at, size, work.block);
-    uint32_t crc = BlockCrc(bytes + at, end - at);
+    uint32_t crc = ~Bzip2Crc(0xFFFFFFFFu, bytes + at, end - at);
     at = end;
     combined = CombineBlockCrc(combined, crc);
     EncodeBlock(work, crc, bits);
