@@ -60,11 +60,6 @@ void TakeAwayHoverLook(std::int32_t slot) {
 
 // ---- Function keys ----
 
-void SwitchKeyboardLayout() {
-  SetKeyboardLayout(UpperWord(KeyboardLayout()) == "ENGLISH" ? "GREEK" : "ENGLISH");
-  DrawKeyboardIndicator(KeyboardLayout());
-}
-
 void SwitchTextMode() {
   const bool wasAdvanced = gs.advancedTextMode;
   gs.advancedTextMode = !gs.advancedTextMode;

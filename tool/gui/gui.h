@@ -199,6 +199,8 @@ void DrawAllObjects();
 void DrawObjectByName(const std::string& name);
 void DrawWindowMembers(const std::string& windowName);
 void DrawKeyboardIndicator(const std::string& layout);
+// English to Greek or back, as F1 asks, with the indicator drawn again.
+void SwitchKeyboardLayout();
 void DrawFocusFrame();
 std::int32_t FocusNext();
 std::string FocusedName();

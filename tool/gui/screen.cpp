@@ -96,6 +96,11 @@ void DrawKeyboardIndicator(const std::string& layout) {
   if (upper == "GREEK") DrawImage("gr", x, y);
 }
 
+void SwitchKeyboardLayout() {
+  SetKeyboardLayout(UpperWord(KeyboardLayout()) == "ENGLISH" ? "GREEK" : "ENGLISH");
+  DrawKeyboardIndicator(KeyboardLayout());
+}
+
 void DrawFocusFrame() {
   if (!InTable(gs.focused)) return;
   const auto& n = Slot(gs.focused).numbers;

@@ -140,11 +140,6 @@ Shortcut TakeControlShortcut(Edit& e, std::string& key) {
 
 bool IsGreekLayout() { return UpperWord(KeyboardLayout()) == "GREEK"; }
 
-void ToggleLayout() {
-  SetKeyboardLayout(UpperWord(KeyboardLayout()) == "ENGLISH" ? "GREEK" : "ENGLISH");
-  DrawKeyboardIndicator(KeyboardLayout());
-}
-
 // The function keys F1 … F9 have names as short as characters, but they
 // are no text.
 bool IsFunctionKey(const std::string& upper) {
@@ -270,7 +265,7 @@ KeyRole TakeCommonKey(Edit& e, std::string& key) {
   if (IsLeavingKey(upper)) return KeyRole::Leave;
   if (TakeModifier(e, upper)) return KeyRole::Done;
   if (upper == "F1") {
-    ToggleLayout();
+    SwitchKeyboardLayout();
     return KeyRole::Done;
   }
   if (upper == "MENU") return KeyRole::Menu;
