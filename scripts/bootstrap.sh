@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake g++ make libgtest-dev
+  # repeated builds take unchanged objects from the user's compiler cache
+  ccache
   # packer: bzip2 in-process, and the stock tools the tests compare against
   libbz2-dev bzip2
   # packer: suffix sorting for our own bzip2 block encoder
