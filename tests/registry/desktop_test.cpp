@@ -158,6 +158,37 @@ TEST_F(DesktopTest, TheDesktopKnowsBothTypesTheirIconsAndTheirApplication) {
             std::string::npos);
 }
 
+TEST_F(DesktopTest, TheDefaultLineGoesIntoItsOwnSectionWhereverTheOthersStand) {
+  // The desktop reads a default only under [Default Applications]; a line
+  // of the same type under another section means something else and stays.
+  const std::string ours =
+      "application/x-vorelpack-vrp=vorelpack-vrp.desktop\n"
+      "application/x-vorelpack-vrjob=vorelpack-vrjob.desktop\n";
+  const struct {
+    const char* before;
+    std::string after;
+  } cases[] = {
+      {"[Default Applications]\ntext/html=browser.desktop\n\n"
+       "[Removed Associations]\napplication/x-vorelpack-vrp=other.desktop;\n",
+       "[Default Applications]\ntext/html=browser.desktop\n" + ours +
+           "\n[Removed Associations]\napplication/x-vorelpack-vrp=other.desktop;\n"},
+      {"[Added Associations]\napplication/x-vorelpack-vrjob=other.desktop;\n"
+       "[Default Applications]\n[Removed Associations]\ntext/plain=editor.desktop;\n",
+       "[Added Associations]\napplication/x-vorelpack-vrjob=other.desktop;\n[Default Applications]\n" + ours +
+           "[Removed Associations]\ntext/plain=editor.desktop;\n"},
+      {"[Added Associations]\ntext/plain=editor.desktop;\n",
+       "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n" + ours},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    WriteFile(ConfigHome() / "mimeapps.list", c.before);
+    WriteBoth(VORELPACK_BINARY);
+    EXPECT_EQ(ReadFile(ConfigHome() / "mimeapps.list"), c.after);
+    EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrp"}), "vorelpack-vrp.desktop");
+    EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrjob"}), "vorelpack-vrjob.desktop");
+  }
+}
+
 TEST_F(DesktopTest, TheEntrysCommandExtractsAnArchiveBesideItselfWhateverTheNames) {
   // Names that a shell or the entry's own quoting would misread. The
   // program's path is a Windows-form command's, which holds no '"'; both
