@@ -1,6 +1,7 @@
 // Start-up: the environment file, the resources folder candidates, the
 // choice of skin with its fallback, the failures that end the program, the
 // cursor table and the small services.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,6 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using guitest::GuiTest;
+
+// What a command run by the shell prints on standard output.
+std::string OutputOf(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
 
 // Every drive letter of the candidates maps to a folder of the test's own.
 class StartupTest : public GuiTest {
@@ -103,22 +115,25 @@ TEST_F(StartupTest, APathWithAPeriodIsCutThere) {
 }
 
 TEST_F(StartupTest, ProgramFolderAndInstalledDataFolderComeLast) {
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
-  const std::string programFolder = program.string() + "/";
+  // A copy of this program in a folder of the test's own asks for it, so
+  // that the folders made beside the program are seen by no other test.
+  const fs::path bin = folder.path() / "prefix" / "bin";
+  fs::create_directories(bin);
+  const fs::path copy = bin / "gui_tests";
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+  const std::string programFolder = bin.string() + "/";
   const struct {
     fs::path made;
     std::string found;
   } cases[] = {
-      {program / "Resources", programFolder + "Resources\\"},
-      {program / ".." / "share" / "vorelpack" / "Resources", programFolder + "..\\share\\vorelpack\\Resources\\"},
+      {bin / "Resources", programFolder + "Resources\\"},
+      {folder.path() / "prefix" / "share" / "vorelpack" / "Resources", programFolder + "..\\share\\vorelpack\\Resources\\"},
   };
   for (const auto& c : cases) {
-    ASSERT_FALSE(fs::exists(c.made)) << c.made;
     fs::create_directories(c.made);
-    EXPECT_EQ(FindResourcesFolder(), c.found);
+    EXPECT_EQ(OutputOf("'" + copy.string() + "' --find-resources-folder"), c.found + "\n");
     fs::remove_all(c.made);
   }
-  fs::remove_all(program / ".." / "share");
 }
 
 TEST_F(StartupTest, NoResourcesFolderEndsTheProgramWithStatusOne) {
