@@ -20,9 +20,6 @@ TEST(Descriptor, SplitsFieldsAndReadsNumbers) {
       {"x( 7, -3,\t+4, 5 )", {"x", " 7", " -3", "\t+4", " 5 "}, {0, 7, -3, 4, 0}},
       {"hex($1F,%101,$,%2)", {"hex", "$1F", "%101", "$", "%2"}, {0, 31, 5, 0, 0}},
       {longName + "(1)", {longName, "1"}, {0, 1}},
-      {"a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
-       {"a", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
   };
   for (const ParseCase& c : cases) {
     ParseDescriptorLine("stale(9,9,9,9,9,9,9,9,9,9,9,9,9,9,9)");
@@ -32,6 +29,27 @@ TEST(Descriptor, SplitsFieldsAndReadsNumbers) {
       const std::int32_t number = k <= c.numbers.size() ? c.numbers[k - 1] : 0;
       EXPECT_EQ(DescriptorText[k], text) << c.line << " field " << k;
       EXPECT_EQ(DescriptorNumber[k], number) << c.line << " field " << k;
+    }
+  }
+}
+
+// Fields past the table's fifteen are dropped, never written beyond it: the
+// sanitized build, whose standard library checks every index, catches a
+// write past the table that this build cannot see.
+TEST(Descriptor, FieldsPastTheFifteenthAreDropped) {
+  std::vector<std::string> table{"a"};
+  std::vector<std::int32_t> numbers{0};
+  for (int k = 1; k < DESCRIPTOR_FIELDS; ++k) {
+    table.push_back(std::to_string(k));
+    numbers.push_back(k);
+  }
+  for (int fields : {15, 16, 17, 40}) {
+    std::string line = "a";
+    for (int k = 1; k < fields; ++k) line += "," + std::to_string(k);
+    ParseDescriptorLine(line);
+    for (int k = 1; k <= DESCRIPTOR_FIELDS; ++k) {
+      EXPECT_EQ(DescriptorText[k], table[k - 1]) << fields << " fields, field " << k;
+      EXPECT_EQ(DescriptorNumber[k], numbers[k - 1]) << fields << " fields, field " << k;
     }
   }
 }
