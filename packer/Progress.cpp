@@ -10,9 +10,15 @@
 
 namespace {
 
-// Lines are assumed to be this wide: a line that reached the edge would wrap,
-// and the backspaces could not take the cursor back over the wrap.
-constexpr int kTerminalColumns = 80;
+// The line stays off the terminal's last column: a line that reached the edge
+// would wrap, and the backspaces could not take the cursor back over the
+// wrap. The width is the terminal's own; this one is assumed when the
+// terminal cannot tell it.
+constexpr int kAssumedColumns = 80;
+// The column counted for standard output stops here, past any width a
+// console can report, so that it never overflows and never falls below the
+// edge of the terminal, whatever its width.
+constexpr int kMostColumns = 0x7FFF;
 // The line's room: text and the blanks that wipe a longer earlier text.
 constexpr int kFieldWidth = 44;
 // Less room than this at the end of a line, and the line is not shown.
@@ -24,6 +30,7 @@ struct ProgressState {
   bool active = false;          // standard error is a terminal, a step is under way
   bool stdoutOnTerminal = false;
   HANDLE terminal = INVALID_HANDLE_VALUE;
+  int columns = kAssumedColumns;  // the terminal's width when the step began
   std::string label;
   int64_t total = 0;
   int64_t done = 0;
@@ -41,6 +48,15 @@ bool IsTerminal(HANDLE handle) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
          GetConsoleMode(handle, &mode);
+}
+
+// The width of the terminal behind the handle, read once per step: a terminal
+// resized during a step is measured anew at the next one.
+int TerminalColumns(HANDLE handle) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(handle, &info)) return kAssumedColumns;
+  int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? columns : kAssumedColumns;
 }
 
 void WriteToTerminal(const std::string& bytes) {
@@ -67,7 +83,7 @@ void Wipe() {
 
 void Draw(DWORD now) {
   CatchUpWithOutput();
-  int width = std::min(kFieldWidth, kTerminalColumns - 1 - Cursor());
+  int width = std::min(kFieldWidth, progress.columns - 1 - Cursor());
   if (width < kLeastWidth) {
     if (progress.shown) Wipe();
     return;
@@ -132,6 +148,9 @@ ProgressLine::ProgressLine(const char* label, int64_t total) {
   progress.active = IsTerminal(progress.terminal);
   if (!progress.active) return;
   progress.stdoutOnTerminal = IsTerminal(GetStdHandle(STD_OUTPUT_HANDLE));
+  // The terminal the line is written to is the one to measure: standard
+  // output may go to a file while standard error is on the terminal.
+  progress.columns = TerminalColumns(progress.terminal);
   progress.label = label;
   progress.total = total;
   progress.done = 0;
@@ -170,7 +189,7 @@ void AfterConsoleOutput(const std::string& text) {
   if (lineBreak == std::string::npos) {
     // Past the edge the count no longer matters; it must only not overflow.
     progress.column = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(progress.column) + text.size(), kTerminalColumns));
+        std::min<std::size_t>(static_cast<std::size_t>(progress.column) + text.size(), kMostColumns));
   } else {
     progress.column = static_cast<int>(text.size() - lineBreak - 1);
   }

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <windows.h>
@@ -118,6 +120,76 @@ TEST(Console, StandardHandlesTellTerminalsFromEverythingElse) {
   close(master);
   EXPECT_EQ(GetStdHandle(STD_ERROR_HANDLE), GetStdHandle(STD_ERROR_HANDLE));
   EXPECT_EQ(GetStdHandle(42), INVALID_HANDLE_VALUE);
+}
+
+// A program sizes what it draws on a terminal by the window the console
+// reports; a handle without a terminal size reports none rather than a guess.
+TEST(Console, ScreenBufferInfoIsTheTerminalsSizeOrAFailure) {
+  TempDir dir;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  struct Case {
+    const char* what;
+    int rows;  // of a pseudo-terminal; -1: fd instead
+    int columns;
+    int fd;
+    bool answers;
+    SHORT reportedRows;
+    SHORT reportedColumns;
+  };
+  const Case cases[] = {
+      {"a file", -1, -1, open("f.txt", O_WRONLY | O_CREAT, 0644), false, 0, 0},
+      {"a pipe", -1, -1, pipeEnds[1], false, 0, 0},
+      {"the null device", -1, -1, open("/dev/null", O_WRONLY), false, 0, 0},
+      {"a terminal of unknown size", 0, 0, -1, false, 0, 0},
+      {"a terminal without columns", 24, 0, -1, false, 0, 0},
+      {"a terminal of 37 rows and 123 columns", 37, 123, -1, true, 37, 123},
+      {"a terminal of one cell", 1, 1, -1, true, 1, 1},
+      {"a terminal wider than a SHORT counts", 50, 40000, -1, true, 50, 0x7FFF},
+  };
+  int saved = dup(2);
+  for (const Case& c : cases) {
+    int master = -1;
+    int fd = c.fd;
+    if (c.rows >= 0) {
+      ASSERT_EQ(openpty(&master, &fd, nullptr, nullptr, nullptr), 0) << c.what;
+      winsize size{};
+      size.ws_row = static_cast<unsigned short>(c.rows);
+      size.ws_col = static_cast<unsigned short>(c.columns);
+      ASSERT_EQ(ioctl(fd, TIOCSWINSZ, &size), 0) << c.what;
+    }
+    dup2(fd, 2);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::memset(&info, 0x5A, sizeof info);
+    SetLastError(ERROR_SUCCESS);
+    BOOL answered = GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info);
+    DWORD error = GetLastError();
+    dup2(saved, 2);
+    close(fd);
+    if (master >= 0) close(master);
+
+    EXPECT_EQ(answered != FALSE, c.answers) << c.what;
+    if (!c.answers) {
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_HANDLE)) << c.what;
+      continue;
+    }
+    EXPECT_EQ(info.dwSize.X, c.reportedColumns) << c.what;
+    EXPECT_EQ(info.dwSize.Y, c.reportedRows) << c.what;
+    EXPECT_EQ(info.srWindow.Left, 0) << c.what;
+    EXPECT_EQ(info.srWindow.Top, 0) << c.what;
+    EXPECT_EQ(info.srWindow.Right, c.reportedColumns - 1) << c.what;
+    EXPECT_EQ(info.srWindow.Bottom, c.reportedRows - 1) << c.what;
+    EXPECT_EQ(info.dwMaximumWindowSize.X, c.reportedColumns) << c.what;
+    EXPECT_EQ(info.dwMaximumWindowSize.Y, c.reportedRows) << c.what;
+    EXPECT_EQ(info.dwCursorPosition.X, 0) << c.what;
+    EXPECT_EQ(info.dwCursorPosition.Y, 0) << c.what;
+  }
+  close(saved);
+  close(pipeEnds[0]);
+  SetLastError(ERROR_SUCCESS);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  EXPECT_FALSE(GetConsoleScreenBufferInfo(INVALID_HANDLE_VALUE, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(Console, MessageBoxesOfAWindowlessProgramArePrinted) {

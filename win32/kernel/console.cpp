@@ -1,7 +1,10 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "internal.h"
@@ -79,6 +82,49 @@ BOOL WINAPI GetConsoleMode(HANDLE console, LPDWORD mode) {
     return FALSE;
   }
   if (mode != nullptr) *mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+  return TRUE;
+}
+
+BOOL WINAPI GetConsoleScreenBufferInfo(HANDLE console, PCONSOLE_SCREEN_BUFFER_INFO info) {
+  win32::KernelObject* object = win32::ObjectOf(console, win32::ObjectKind::File);
+  if (object == nullptr) return FALSE;
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct winsize size {};
+  if (::ioctl(object->fd, TIOCGWINSZ, &size) != 0) {
+    if (errno == ENOTTY) {
+      SetLastError(ERROR_INVALID_HANDLE);  // as for GetConsoleMode: no console
+    } else {
+      win32::SetLastErrorFromErrno();
+    }
+    return FALSE;
+  }
+  // A terminal that does not know its size (a serial line, a pseudo-terminal
+  // no one has sized) has no window to describe; guessing one would make the
+  // caller trust it.
+  if (size.ws_col == 0 || size.ws_row == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // A SHORT counts at most 32767 columns or rows.
+  auto limited = [](unsigned short count) {
+    return static_cast<SHORT>(std::min<unsigned>(count, 0x7FFF));
+  };
+  SHORT columns = limited(size.ws_col);
+  SHORT rows = limited(size.ws_row);
+  // A terminal keeps no lines beyond its window that a program could reach,
+  // so the buffer, the window and the largest window are all the same size.
+  info->dwSize = {columns, rows};
+  // Where the cursor stands only the terminal knows, and asking it means
+  // writing to it and waiting for its answer: the corner is reported instead.
+  info->dwCursorPosition = {0, 0};
+  // Light grey on black, what a fresh console starts with; the terminal's own
+  // colours cannot be read.
+  info->wAttributes = 0x0007;
+  info->srWindow = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+  info->dwMaximumWindowSize = {columns, rows};
   return TRUE;
 }
 

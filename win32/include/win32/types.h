@@ -9,6 +9,7 @@
 
 typedef int BOOL;
 typedef unsigned char BYTE;
+typedef short SHORT;
 typedef unsigned short WORD;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;

@@ -14,7 +14,6 @@ typedef HANDLE HRGN;
 typedef HANDLE HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef DWORD COLORREF;
-typedef short SHORT;
 
 typedef struct tagRECT {
   LONG left;
