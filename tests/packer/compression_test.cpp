@@ -71,13 +71,21 @@ int CountBlockMagics(const std::string& file) {
   return count;
 }
 
-std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize) {
+// What libbz2 makes of the stream, with room for expectedSize bytes and one
+// more; code gets its answer.
+std::string Libbz2Decoded(const std::string& stream, std::size_t expectedSize, int& code) {
   std::string out(expectedSize + 1, '\0');
   auto outSize = static_cast<unsigned>(out.size());
-  int code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, const_cast<char*>(stream.data()),
-                                        static_cast<unsigned>(stream.size()), 0, 0);
-  EXPECT_EQ(code, BZ_OK);
+  code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, const_cast<char*>(stream.data()),
+                                    static_cast<unsigned>(stream.size()), 0, 0);
   out.resize(outSize);
+  return out;
+}
+
+std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize) {
+  int code = BZ_OK;
+  std::string out = Libbz2Decoded(stream, expectedSize, code);
+  EXPECT_EQ(code, BZ_OK);
   return out;
 }
 
@@ -340,6 +348,117 @@ TEST_F(Bzip2Files, OurDecoderRefusesDamageThatLibbz2Refuses) {
       EXPECT_TRUE(ours == out);
     } else {
       EXPECT_EQ(ours, "refused");
+    }
+  }
+}
+
+// A stream of one block made by hand at the given block size, so that the
+// only fault it can have is its length. The block is 01 01 x 01 01 ... 01,
+// with `ones` bytes 01 in all and x 00 or 02. It is also what it decodes to:
+// each 4 bytes 01 there are followed by a count of 01, one more 01, and the
+// block ends on fewer than 4 of them unless ones % 5 is 1. Sorting its
+// rotations gives the last column 01...01 00 for x 00, and 02 01...01 for
+// x 02: a zero run of ones - 1 after move-to-front, with x's symbol after it
+// or before it.
+struct HandMadeBlock {
+  std::string block;
+  std::string stream;
+};
+
+HandMadeBlock OneRunBlock(int level, unsigned char x, std::size_t ones) {
+  HandMadeBlock made;
+  made.block = std::string(2, '\x01') + static_cast<char>(x) + std::string(ones - 2, '\x01');
+  // The block's row among its sorted rotations, which go by the bytes 01
+  // in front of x: fewest first for x 00, after the one that starts with
+  // 00; most first for x 02. The block has two.
+  uint32_t origin = x == 0 ? 2 : static_cast<uint32_t>(ones - 2);
+
+  std::vector<uint32_t> run;  // RUNA (0) counts 1, RUNB (1) 2, at each place twice the last
+  for (uint64_t rest = ones - 1; rest > 0;) {
+    uint32_t symbol = rest % 2 == 1 ? 0 : 1;
+    run.push_back(symbol);
+    rest = (rest - symbol - 1) / 2;
+  }
+  constexpr uint32_t kMoved = 2;       // the byte second in the move-to-front order
+  constexpr uint32_t kEndOfBlock = 3;  // after the two used bytes
+  std::vector<uint32_t> symbols = {kMoved};  // the first 01, or 02
+  if (x != 0) symbols.push_back(kMoved);      // the first 01 after 02
+  symbols.insert(symbols.end(), run.begin(), run.end());
+  if (x == 0) symbols.push_back(kMoved);  // 00 after the run
+  symbols.push_back(kEndOfBlock);
+
+  uint32_t crc = ~Bzip2Crc(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(made.block.data()),
+                           made.block.size());
+  std::vector<char> out;
+  BitWriter bits(out);
+  for (char c : {'B', 'Z', 'h', static_cast<char>('0' + level)}) {
+    bits.Put(8, static_cast<unsigned char>(c));
+  }
+  bits.Put48(kBzip2BlockMagic);
+  bits.Put(32, crc);
+  bits.Put(1, 0);  // not randomised
+  bits.Put(24, origin);
+  bits.Put(16, 0x8000);  // used bytes: only among the first sixteen
+  bits.Put(16, (0x8000u >> 1) | (0x8000u >> x));
+  bits.Put(3, 2);  // tables
+  std::size_t groups = (symbols.size() + 49) / 50;
+  bits.Put(15, static_cast<uint32_t>(groups));
+  for (std::size_t i = 0; i < groups; ++i) bits.Put(1, 0);  // each group coded by the first table
+  for (int table = 0; table < 2; ++table) {
+    bits.Put(5, 2);  // every one of the 4 symbols 2 bits long
+    for (int symbol = 0; symbol < 4; ++symbol) bits.Put(1, 0);
+  }
+  for (uint32_t symbol : symbols) bits.Put(2, symbol);  // codes 00 01 10 11 in symbol order
+  bits.Put48(kBzip2EndMagic);
+  bits.Put(32, CombineBlockCrc(0, crc));
+  bits.Flush();
+  made.stream.assign(out.begin(), out.end());
+  return made;
+}
+
+Bzip2Verdict OurVerdict(const std::string& stream) {
+  std::vector<char> out;
+  std::size_t made = 0;
+  std::size_t used = 0;
+  return DecodeBzip2Stream(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
+                           used, out, made, std::size_t{1} << 30);
+}
+
+struct OverfullCase {
+  const char* name;
+  unsigned char x;    // the one byte that is not 01
+  std::size_t extra;  // bytes 01 past those that fill the block exactly
+};
+
+// The decoder holds a block's last column in a buffer of the block size;
+// whatever would carry it past that is damage, as libbz2 judges it, and must
+// never be written there.
+TEST(Bzip2Decoder, ARunOrByteThatCarriesABlockPastItsSizeIsRefusedAsLibbz2RefusesIt) {
+  const OverfullCase cases[] = {
+      {"a zero run one byte too long for the block", 0x02, 1},
+  };
+  for (int level = 1; level <= 9; ++level) {
+    SCOPED_TRACE(level);
+    const std::size_t capacity = 100000 * static_cast<std::size_t>(level);
+    for (const OverfullCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      HandMadeBlock full = OneRunBlock(level, c.x, capacity - 1);
+      ASSERT_EQ(full.block.size(), capacity);
+      EXPECT_TRUE(DecodedByLibbz2(full.stream, capacity) == full.block);
+      EXPECT_TRUE(DecodedByUs(full.stream) == full.block);
+
+      HandMadeBlock over = OneRunBlock(level, c.x, capacity - 1 + c.extra);
+      int code = BZ_OK;
+      Libbz2Decoded(over.stream, over.block.size(), code);
+      EXPECT_EQ(code, BZ_DATA_ERROR);
+      EXPECT_EQ(OurVerdict(over.stream), Bzip2Verdict::kRefused);
+      if (level < 9) {
+        // Nothing but the block size is wrong with it: one size up, it is whole.
+        std::string bigger = over.stream;
+        bigger[3] = static_cast<char>('1' + level);
+        EXPECT_TRUE(DecodedByLibbz2(bigger, over.block.size()) == over.block);
+        EXPECT_TRUE(DecodedByUs(bigger) == over.block);
+      }
     }
   }
 }
