@@ -436,6 +436,7 @@ struct OverfullCase {
 TEST(Bzip2Decoder, ARunOrByteThatCarriesABlockPastItsSizeIsRefusedAsLibbz2RefusesIt) {
   const OverfullCase cases[] = {
       {"a zero run one byte too long for the block", 0x02, 1},
+      {"a byte after a block that a zero run filled", 0x00, 1},
   };
   for (int level = 1; level <= 9; ++level) {
     SCOPED_TRACE(level);
