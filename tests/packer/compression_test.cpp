@@ -359,13 +359,14 @@ TEST_F(Bzip2Files, OurDecoderRefusesDamageThatLibbz2Refuses) {
 // block ends on fewer than 4 of them unless ones % 5 is 1. Sorting its
 // rotations gives the last column 01...01 00 for x 00, and 02 01...01 for
 // x 02: a zero run of ones - 1 after move-to-front, with x's symbol after it
-// or before it.
+// or before it. wrapped adds 2^32 to the run's count, which takes 32 run
+// symbols and is the same count in 32-bit arithmetic.
 struct HandMadeBlock {
   std::string block;
   std::string stream;
 };
 
-HandMadeBlock OneRunBlock(int level, unsigned char x, std::size_t ones) {
+HandMadeBlock OneRunBlock(int level, unsigned char x, std::size_t ones, bool wrapped) {
   HandMadeBlock made;
   made.block = std::string(2, '\x01') + static_cast<char>(x) + std::string(ones - 2, '\x01');
   // The block's row among its sorted rotations, which go by the bytes 01
@@ -374,7 +375,7 @@ HandMadeBlock OneRunBlock(int level, unsigned char x, std::size_t ones) {
   uint32_t origin = x == 0 ? 2 : static_cast<uint32_t>(ones - 2);
 
   std::vector<uint32_t> run;  // RUNA (0) counts 1, RUNB (1) 2, at each place twice the last
-  for (uint64_t rest = ones - 1; rest > 0;) {
+  for (uint64_t rest = ones - 1 + (wrapped ? uint64_t{1} << 32 : 0); rest > 0;) {
     uint32_t symbol = rest % 2 == 1 ? 0 : 1;
     run.push_back(symbol);
     rest = (rest - symbol - 1) / 2;
@@ -428,6 +429,7 @@ struct OverfullCase {
   const char* name;
   unsigned char x;    // the one byte that is not 01
   std::size_t extra;  // bytes 01 past those that fill the block exactly
+  bool wrapped;       // the run counted with 2^32 more
 };
 
 // The decoder holds a block's last column in a buffer of the block size;
@@ -435,25 +437,26 @@ struct OverfullCase {
 // never be written there.
 TEST(Bzip2Decoder, ARunOrByteThatCarriesABlockPastItsSizeIsRefusedAsLibbz2RefusesIt) {
   const OverfullCase cases[] = {
-      {"a zero run one byte too long for the block", 0x02, 1},
-      {"a byte after a block that a zero run filled", 0x00, 1},
+      {"a zero run one byte too long for the block", 0x02, 1, false},
+      {"a byte after a block that a zero run filled", 0x00, 1, false},
+      {"a zero run of 32 symbols, whose count wraps around to one that fits", 0x02, 0, true},
   };
   for (int level = 1; level <= 9; ++level) {
     SCOPED_TRACE(level);
     const std::size_t capacity = 100000 * static_cast<std::size_t>(level);
     for (const OverfullCase& c : cases) {
       SCOPED_TRACE(c.name);
-      HandMadeBlock full = OneRunBlock(level, c.x, capacity - 1);
+      HandMadeBlock full = OneRunBlock(level, c.x, capacity - 1, false);
       ASSERT_EQ(full.block.size(), capacity);
       EXPECT_TRUE(DecodedByLibbz2(full.stream, capacity) == full.block);
       EXPECT_TRUE(DecodedByUs(full.stream) == full.block);
 
-      HandMadeBlock over = OneRunBlock(level, c.x, capacity - 1 + c.extra);
+      HandMadeBlock over = OneRunBlock(level, c.x, capacity - 1 + c.extra, c.wrapped);
       int code = BZ_OK;
       Libbz2Decoded(over.stream, over.block.size(), code);
       EXPECT_EQ(code, BZ_DATA_ERROR);
       EXPECT_EQ(OurVerdict(over.stream), Bzip2Verdict::kRefused);
-      if (level < 9) {
+      if (!c.wrapped && level < 9) {
         // Nothing but the block size is wrong with it: one size up, it is whole.
         std::string bigger = over.stream;
         bigger[3] = static_cast<char>('1' + level);
