@@ -292,21 +292,45 @@ std::string DecodedByUs(const std::string& file) {
   return std::string(out.data(), made);
 }
 
+// Encodes the case's bytes with our encoder, in the blocks expected, and has
+// stock bzip2, libbz2 and our decoder each read them back, in the working
+// folder.
+void ExpectOurStreamReadByAll(const EdgeCase& c) {
+  SCOPED_TRACE(c.name);
+  std::vector<char> encoded;
+  EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                    encoded);
+  std::string stream(encoded.begin(), encoded.end());
+  EXPECT_EQ(CountBlockMagics(stream), c.blocks);
+  WriteFile("ours.bz2", stream);
+  Shell("bzip2 -dc ours.bz2 > stock.out");
+  EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
+  EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
+      << "libbz2 reads something else";
+  EXPECT_TRUE(DecodedByUs(stream) == c.bytes) << "our decoder reads something else";
+}
+
 TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2Libbz2AndOurDecoderReadByteForByte) {
-  for (const EdgeCase& c : FormatEdgeCases()) {
-    SCOPED_TRACE(c.name);
-    std::vector<char> encoded;
-    EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
-                      encoded);
-    std::string stream(encoded.begin(), encoded.end());
-    EXPECT_EQ(CountBlockMagics(stream), c.blocks);
-    WriteFile("ours.bz2", stream);
-    Shell("bzip2 -dc ours.bz2 > stock.out");
-    EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
-    EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
-        << "libbz2 reads something else";
-    EXPECT_TRUE(DecodedByUs(stream) == c.bytes) << "our decoder reads something else";
-  }
+  for (const EdgeCase& c : FormatEdgeCases()) ExpectOurStreamReadByAll(c);
+}
+
+// A block holds kChunk bytes once runs of 4 to 255 are shortened to 4 and a
+// count. What does not fit whole, a run or a single byte, must begin the
+// next block, or its bytes go past the encoder's buffer and the block past
+// what readers take. Text fills blocks byte for byte: no byte of it comes
+// twice in a row, and no 'z'.
+TEST_F(Bzip2Files, OurEncoderBeginsTheNextBlockWithWhatNoLongerFitsInAFullOne) {
+  const std::string after = TextLike(1000, 50);
+  const EdgeCase cases[] = {
+      {"a run of 4 that fills the block exactly", TextLike(kChunk - 5, 53) + "zzzz", 1},
+      {"a run of 4 one byte too long for the block", TextLike(kChunk - 4, 55) + "zzzz" + after, 2},
+      {"a run of 3 one byte too long", TextLike(kChunk - 2, 56) + "zzz" + after, 2},
+      {"a run of 2 one byte too long", TextLike(kChunk - 1, 57) + "zz" + after, 2},
+      {"a run of 255 from the block's last byte on",
+       TextLike(kChunk - 1, 58) + std::string(255, 'z') + after, 2},
+      {"a run where the block is full", TextLike(kChunk, 59) + std::string(6, 'z') + after, 2},
+  };
+  for (const EdgeCase& c : cases) ExpectOurStreamReadByAll(c);
 }
 
 TEST_F(Bzip2Files, OurDecoderReadsWhatStockBzip2WritesAtEveryBlockSize) {
