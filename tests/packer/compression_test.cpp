@@ -314,6 +314,26 @@ TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2Libbz2AndOurDecoderReadByteForB
   for (const EdgeCase& c : FormatEdgeCases()) ExpectOurStreamReadByAll(c);
 }
 
+// Little-endian 64-bit numbers below 2^32 whose four low bytes are not 0
+// and no two alike side by side: each is nine bytes once runs are
+// shortened, the four, then four zeros and their count. A block's room is
+// no multiple of nine, so each block ends at another place in a number.
+std::string SmallNumbers(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes;
+  while (bytes.size() < 8 * count) {
+    uint32_t value = static_cast<uint32_t>(random());
+    std::string low;
+    for (int i = 0; i < 4; ++i) low += static_cast<char>(value >> (8 * i));
+    bool plain = true;
+    for (int i = 0; i < 4; ++i) {
+      if (low[i] == 0 || (i > 0 && low[i] == low[i - 1])) plain = false;
+    }
+    if (plain) bytes += low + std::string(4, '\0');
+  }
+  return bytes;
+}
+
 // A block holds kChunk bytes once runs of 4 to 255 are shortened to 4 and a
 // count. What does not fit whole, a run or a single byte, must begin the
 // next block, or its bytes go past the encoder's buffer and the block past
@@ -322,7 +342,13 @@ TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2Libbz2AndOurDecoderReadByteForB
 TEST_F(Bzip2Files, OurEncoderBeginsTheNextBlockWithWhatNoLongerFitsInAFullOne) {
   const std::string after = TextLike(1000, 50);
   const EdgeCase cases[] = {
+      // The first block ends where a run of 4 zeros would pass its end by
+      // one byte, the second where it is full before a number's last byte.
+      {"64-bit numbers below 2^32", SmallNumbers(250000, 51), 3},
+      {"a single byte where the block is full", TextLike(kChunk + 1000, 52), 2},
       {"a run of 4 that fills the block exactly", TextLike(kChunk - 5, 53) + "zzzz", 1},
+      {"a single byte after a run of 4 that fills the block",
+       TextLike(kChunk - 5, 54) + "zzzz" + after, 2},
       {"a run of 4 one byte too long for the block", TextLike(kChunk - 4, 55) + "zzzz" + after, 2},
       {"a run of 3 one byte too long", TextLike(kChunk - 2, 56) + "zzz" + after, 2},
       {"a run of 2 one byte too long", TextLike(kChunk - 1, 57) + "zz" + after, 2},
