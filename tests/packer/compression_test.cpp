@@ -71,13 +71,21 @@ int CountBlockMagics(const std::string& file) {
   return count;
 }
 
-std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize) {
+// What libbz2 makes of the stream, with room for expectedSize bytes and one
+// more; code gets its answer.
+std::string Libbz2Decoded(const std::string& stream, std::size_t expectedSize, int& code) {
   std::string out(expectedSize + 1, '\0');
   auto outSize = static_cast<unsigned>(out.size());
-  int code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, const_cast<char*>(stream.data()),
-                                        static_cast<unsigned>(stream.size()), 0, 0);
-  EXPECT_EQ(code, BZ_OK);
+  code = BZ2_bzBuffToBuffDecompress(out.data(), &outSize, const_cast<char*>(stream.data()),
+                                    static_cast<unsigned>(stream.size()), 0, 0);
   out.resize(outSize);
+  return out;
+}
+
+std::string DecodedByLibbz2(const std::string& stream, std::size_t expectedSize) {
+  int code = BZ_OK;
+  std::string out = Libbz2Decoded(stream, expectedSize, code);
+  EXPECT_EQ(code, BZ_OK);
   return out;
 }
 
@@ -284,21 +292,71 @@ std::string DecodedByUs(const std::string& file) {
   return std::string(out.data(), made);
 }
 
+// Encodes the case's bytes with our encoder, in the blocks expected, and has
+// stock bzip2, libbz2 and our decoder each read them back, in the working
+// folder.
+void ExpectOurStreamReadByAll(const EdgeCase& c) {
+  SCOPED_TRACE(c.name);
+  std::vector<char> encoded;
+  EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                    encoded);
+  std::string stream(encoded.begin(), encoded.end());
+  EXPECT_EQ(CountBlockMagics(stream), c.blocks);
+  WriteFile("ours.bz2", stream);
+  Shell("bzip2 -dc ours.bz2 > stock.out");
+  EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
+  EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
+      << "libbz2 reads something else";
+  EXPECT_TRUE(DecodedByUs(stream) == c.bytes) << "our decoder reads something else";
+}
+
 TEST_F(Bzip2Files, OurEncoderWritesWhatStockBzip2Libbz2AndOurDecoderReadByteForByte) {
-  for (const EdgeCase& c : FormatEdgeCases()) {
-    SCOPED_TRACE(c.name);
-    std::vector<char> encoded;
-    EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
-                      encoded);
-    std::string stream(encoded.begin(), encoded.end());
-    EXPECT_EQ(CountBlockMagics(stream), c.blocks);
-    WriteFile("ours.bz2", stream);
-    Shell("bzip2 -dc ours.bz2 > stock.out");
-    EXPECT_TRUE(ReadFile("stock.out") == c.bytes) << "stock bzip2 reads something else";
-    EXPECT_TRUE(DecodedByLibbz2(stream, c.bytes.size()) == c.bytes)
-        << "libbz2 reads something else";
-    EXPECT_TRUE(DecodedByUs(stream) == c.bytes) << "our decoder reads something else";
+  for (const EdgeCase& c : FormatEdgeCases()) ExpectOurStreamReadByAll(c);
+}
+
+// Little-endian 64-bit numbers below 2^32 whose four low bytes are not 0
+// and no two alike side by side: each is nine bytes once runs are
+// shortened, the four, then four zeros and their count. A block's room is
+// no multiple of nine, so each block ends at another place in a number.
+std::string SmallNumbers(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes;
+  while (bytes.size() < 8 * count) {
+    uint32_t value = static_cast<uint32_t>(random());
+    std::string low;
+    for (int i = 0; i < 4; ++i) low += static_cast<char>(value >> (8 * i));
+    bool plain = true;
+    for (int i = 0; i < 4; ++i) {
+      if (low[i] == 0 || (i > 0 && low[i] == low[i - 1])) plain = false;
+    }
+    if (plain) bytes += low + std::string(4, '\0');
   }
+  return bytes;
+}
+
+// A block holds kChunk bytes once runs of 4 to 255 are shortened to 4 and a
+// count. What does not fit whole, a run or a single byte, must begin the
+// next block, or its bytes go past the encoder's buffer and the block past
+// what readers take. Text fills blocks byte for byte: no byte of it comes
+// twice in a row, and no 'z'.
+TEST_F(Bzip2Files, OurEncoderBeginsTheNextBlockWithWhatNoLongerFitsInAFullOne) {
+  const std::string after = TextLike(1000, 50);
+  const EdgeCase cases[] = {
+      // The first block ends where a run of 4 zeros would pass its end by
+      // one byte, the second where it is full before a number's last byte.
+      {"64-bit numbers below 2^32", SmallNumbers(250000, 51), 3},
+      {"a single byte where the block is full", TextLike(kChunk + 1000, 52), 2},
+      {"a run of 4 that fills the block exactly", TextLike(kChunk - 5, 53) + "zzzz", 1},
+      {"a single byte after a run of 4 that fills the block",
+       TextLike(kChunk - 5, 54) + "zzzz" + after, 2},
+      {"a run of 4 one byte too long for the block", TextLike(kChunk - 4, 55) + "zzzz" + after, 2},
+      {"a run of 3 one byte too long", TextLike(kChunk - 2, 56) + "zzz" + after, 2},
+      {"a run of 2 one byte too long", TextLike(kChunk - 1, 57) + "zz" + after, 2},
+      {"a run of 255 from the block's last byte on",
+       TextLike(kChunk - 1, 58) + std::string(255, 'z') + after, 2},
+      {"a run where the block is full", TextLike(kChunk, 59) + std::string(6, 'z') + after, 2},
+  };
+  for (const EdgeCase& c : cases) ExpectOurStreamReadByAll(c);
 }
 
 TEST_F(Bzip2Files, OurDecoderReadsWhatStockBzip2WritesAtEveryBlockSize) {
@@ -340,6 +398,121 @@ TEST_F(Bzip2Files, OurDecoderRefusesDamageThatLibbz2Refuses) {
       EXPECT_TRUE(ours == out);
     } else {
       EXPECT_EQ(ours, "refused");
+    }
+  }
+}
+
+// A stream of one block made by hand at the given block size, so that the
+// only fault it can have is its length. The block is 01 01 x 01 01 ... 01,
+// with `ones` bytes 01 in all and x 00 or 02. It is also what it decodes to:
+// each 4 bytes 01 there are followed by a count of 01, one more 01, and the
+// block ends on fewer than 4 of them unless ones % 5 is 1. Sorting its
+// rotations gives the last column 01...01 00 for x 00, and 02 01...01 for
+// x 02: a zero run of ones - 1 after move-to-front, with x's symbol after it
+// or before it. wrapped adds 2^32 to the run's count, which takes 32 run
+// symbols and is the same count in 32-bit arithmetic.
+struct HandMadeBlock {
+  std::string block;
+  std::string stream;
+};
+
+HandMadeBlock OneRunBlock(int level, unsigned char x, std::size_t ones, bool wrapped) {
+  HandMadeBlock made;
+  made.block = std::string(2, '\x01') + static_cast<char>(x) + std::string(ones - 2, '\x01');
+  // The block's row among its sorted rotations, which go by the bytes 01
+  // in front of x: fewest first for x 00, after the one that starts with
+  // 00; most first for x 02. The block has two.
+  uint32_t origin = x == 0 ? 2 : static_cast<uint32_t>(ones - 2);
+
+  std::vector<uint32_t> run;  // RUNA (0) counts 1, RUNB (1) 2, at each place twice the last
+  for (uint64_t rest = ones - 1 + (wrapped ? uint64_t{1} << 32 : 0); rest > 0;) {
+    uint32_t symbol = rest % 2 == 1 ? 0 : 1;
+    run.push_back(symbol);
+    rest = (rest - symbol - 1) / 2;
+  }
+  constexpr uint32_t kMoved = 2;       // the byte second in the move-to-front order
+  constexpr uint32_t kEndOfBlock = 3;  // after the two used bytes
+  std::vector<uint32_t> symbols = {kMoved};  // the first 01, or 02
+  if (x != 0) symbols.push_back(kMoved);      // the first 01 after 02
+  symbols.insert(symbols.end(), run.begin(), run.end());
+  if (x == 0) symbols.push_back(kMoved);  // 00 after the run
+  symbols.push_back(kEndOfBlock);
+
+  uint32_t crc = ~Bzip2Crc(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(made.block.data()),
+                           made.block.size());
+  std::vector<char> out;
+  BitWriter bits(out);
+  for (char c : {'B', 'Z', 'h', static_cast<char>('0' + level)}) {
+    bits.Put(8, static_cast<unsigned char>(c));
+  }
+  bits.Put48(kBzip2BlockMagic);
+  bits.Put(32, crc);
+  bits.Put(1, 0);  // not randomised
+  bits.Put(24, origin);
+  bits.Put(16, 0x8000);  // used bytes: only among the first sixteen
+  bits.Put(16, (0x8000u >> 1) | (0x8000u >> x));
+  bits.Put(3, 2);  // tables
+  std::size_t groups = (symbols.size() + 49) / 50;
+  bits.Put(15, static_cast<uint32_t>(groups));
+  for (std::size_t i = 0; i < groups; ++i) bits.Put(1, 0);  // each group coded by the first table
+  for (int table = 0; table < 2; ++table) {
+    bits.Put(5, 2);  // every one of the 4 symbols 2 bits long
+    for (int symbol = 0; symbol < 4; ++symbol) bits.Put(1, 0);
+  }
+  for (uint32_t symbol : symbols) bits.Put(2, symbol);  // codes 00 01 10 11 in symbol order
+  bits.Put48(kBzip2EndMagic);
+  bits.Put(32, CombineBlockCrc(0, crc));
+  bits.Flush();
+  made.stream.assign(out.begin(), out.end());
+  return made;
+}
+
+Bzip2Verdict OurVerdict(const std::string& stream) {
+  std::vector<char> out;
+  std::size_t made = 0;
+  std::size_t used = 0;
+  return DecodeBzip2Stream(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
+                           used, out, made, std::size_t{1} << 30);
+}
+
+struct OverfullCase {
+  const char* name;
+  unsigned char x;    // the one byte that is not 01
+  std::size_t extra;  // bytes 01 past those that fill the block exactly
+  bool wrapped;       // the run counted with 2^32 more
+};
+
+// The decoder holds a block's last column in a buffer of the block size;
+// whatever would carry it past that is damage, as libbz2 judges it, and must
+// never be written there.
+TEST(Bzip2Decoder, ARunOrByteThatCarriesABlockPastItsSizeIsRefusedAsLibbz2RefusesIt) {
+  const OverfullCase cases[] = {
+      {"a zero run one byte too long for the block", 0x02, 1, false},
+      {"a byte after a block that a zero run filled", 0x00, 1, false},
+      {"a zero run of 32 symbols, whose count wraps around to one that fits", 0x02, 0, true},
+  };
+  for (int level = 1; level <= 9; ++level) {
+    SCOPED_TRACE(level);
+    const std::size_t capacity = 100000 * static_cast<std::size_t>(level);
+    for (const OverfullCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      HandMadeBlock full = OneRunBlock(level, c.x, capacity - 1, false);
+      ASSERT_EQ(full.block.size(), capacity);
+      EXPECT_TRUE(DecodedByLibbz2(full.stream, capacity) == full.block);
+      EXPECT_TRUE(DecodedByUs(full.stream) == full.block);
+
+      HandMadeBlock over = OneRunBlock(level, c.x, capacity - 1 + c.extra, c.wrapped);
+      int code = BZ_OK;
+      Libbz2Decoded(over.stream, over.block.size(), code);
+      EXPECT_EQ(code, BZ_DATA_ERROR);
+      EXPECT_EQ(OurVerdict(over.stream), Bzip2Verdict::kRefused);
+      if (!c.wrapped && level < 9) {
+        // Nothing but the block size is wrong with it: one size up, it is whole.
+        std::string bigger = over.stream;
+        bigger[3] = static_cast<char>('1' + level);
+        EXPECT_TRUE(DecodedByLibbz2(bigger, over.block.size()) == over.block);
+        EXPECT_TRUE(DecodedByUs(bigger) == over.block);
+      }
     }
   }
 }
