@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake g++ make libgtest-dev
-  # repeated builds take unchanged objects from the user's compiler cache
-  ccache
+  # repeated builds take unchanged objects from the user's compiler cache,
+  # and link with the faster linker
+  ccache mold
   # packer: bzip2 in-process, and the stock tools the tests compare against
   libbz2-dev bzip2
   # packer: suffix sorting for our own bzip2 block encoder
