@@ -81,7 +81,12 @@ int Spawn(const std::vector<std::string>& argv, const fs::path& folder, const st
   }
   const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(125);
+  // No program run here waits for a person at a terminal.
+  const int none = open("/dev/null", O_RDONLY);
+  if (none < 0 || out < 0 || err < 0 || dup2(none, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+      chdir(folder.c_str()) != 0) {
+    _exit(125);
+  }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -119,6 +124,57 @@ Run RunProgram(const std::vector<std::string>& argv, const fs::path& folder,
   run.output = TakeFile(output);
   run.errors = TakeFile(errors);
   return run;
+}
+
+void PlaceBesideTool(const fs::path& folder) {
+  fs::create_directories(folder);
+  fs::create_symlink(VORELPACK_BINARY, folder / "VorelPack");
+  const fs::path built = fs::path(TOOL_PROGRAM).parent_path();
+  for (const char* icon : {"vrp.ico", "vrjob.ico"}) fs::copy_file(built / icon, folder / icon);
+}
+
+std::string EntryLine(const std::string& entry, const std::string& key) {
+  std::size_t at = ("\n" + entry).find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 1;
+  return entry.substr(at, entry.find('\n', at) - at);
+}
+
+std::vector<std::string> ExecArguments(const std::string& exec, const std::string& file) {
+  std::string text;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] != '\\' || i + 1 == exec.size()) {
+      text += exec[i];
+      continue;
+    }
+    const char next = exec[++i];
+    text += next == 's' ? ' ' : next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  std::vector<std::string> arguments;
+  std::string current;
+  bool quoted = false, started = false, wasQuoted = false;
+  const auto finish = [&] {
+    if (started) arguments.push_back(!wasQuoted && current == "%f" ? file : current);
+    current.clear();
+    started = wasQuoted = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '\\' && i + 1 < text.size()) {
+      current += text[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      started = wasQuoted = true;
+    } else if (c == ' ' && !quoted) {
+      finish();
+    } else {
+      current += c;
+      started = true;
+      if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+    }
+  }
+  finish();
+  return arguments;
 }
 
 std::vector<std::uint32_t> PngPixels(const fs::path& png) {

@@ -53,6 +53,17 @@ int StartProgram(const std::vector<std::string>& argv, const std::filesystem::pa
 // or -1.
 int FinishProgram(int pid, int timeoutSeconds = 60);
 
+// Puts the packer (a link to the built one) and the two icons into folder,
+// as the build and an installation place them beside the tool.
+void PlaceBesideTool(const std::filesystem::path& folder);
+
+// The value of a key of a desktop entry, as written; "" when it has none.
+std::string EntryLine(const std::string& entry, const std::string& key);
+// The arguments of an Exec value for one file, read as a launcher reads
+// them: the value's escapes, then the quoting of arguments, then the field
+// code %f.
+std::vector<std::string> ExecArguments(const std::string& exec, const std::string& file);
+
 // Compares a PNG with the golden image of that name beside the tests, or
 // makes it the golden image when VORELPACK_REGENERATE_GOLDEN=1.
 void ExpectGolden(const std::filesystem::path& png, const std::string& goldenName);

@@ -64,6 +64,38 @@ TEST_F(AssociationTest, BothAssociationsGiveTheirKeysAndValuesAndWritingAgainCha
   EXPECT_TRUE(Boxes().empty());
 }
 
+// Names of files are the file system's bytes (UTF-8 here): they are stored
+// and read back as they are, whatever the code page of the program's texts.
+// Bytes that are no UTF-8 cannot be kept as they are, so they are refused,
+// never stored changed.
+TEST_F(AssociationTest, NamesComeBackByteForByteAndNamesTheStoreCannotKeepAreRefused) {
+  const std::string greek = "/home/Φάκελος με κενά/bin\\";
+  const std::string accented = "C:\\Téléchargements\\";
+  for (const char* codePage : {"1252", "1253"}) {
+    setenv("VORELPACK_CODEPAGE", codePage, 1);
+    for (const std::string& named : {greek, accented}) {
+      SCOPED_TRACE(named + " in code page " + codePage);
+      ASSERT_TRUE(
+          WriteAssociation(".vrp", named + "VorelPack", "Extract", "Vorel Packed File", named + "vrp.ico"));
+      EXPECT_NE(ReadFile(Store()).find("@=\"" + apptest::Escaped(named) + "vrp.ico,0\"\n"), std::string::npos);
+      HKEY key = nullptr;
+      ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp\\shell\\Extract\\command", 0, KEY_READ, &key),
+                ERROR_SUCCESS);
+      char text[512] = "";
+      DWORD size = sizeof text;
+      EXPECT_EQ(RegQueryValueExA(key, "", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+      RegCloseKey(key);
+      EXPECT_EQ(std::string(text), "\"" + named + "VorelPack\" %1");
+    }
+  }
+  unsetenv("VORELPACK_CODEPAGE");
+
+  const std::string before = ReadFile(Store());
+  const std::string latin1 = "C:\\caf\xE9\\";
+  EXPECT_FALSE(WriteAssociation(".vrp", latin1 + "VorelPack", "Extract", "Vorel Packed File", latin1 + "vrp.ico"));
+  EXPECT_EQ(ReadFile(Store()), before);
+}
+
 TEST_F(AssociationTest, AnEmptyIconPathGivesTheIconValueOfItsIndexAlone) {
   ASSERT_TRUE(WriteAssociation(".vrp", "C:\\Tools\\VorelPack", "Extract", "Vorel Packed File", ""));
   EXPECT_NE(ReadFile(Store()).find("[HKEY_CLASSES_ROOT\\.vrp\\DefaultIcon]\n@=\",0\"\n"), std::string::npos);

@@ -1,7 +1,9 @@
 // The built tool on the headless backend, driven by a script: its screens,
 // the message boxes it shows, the store file it leaves and how it ends.
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "AppTest.h"
 #include "updatesite.h"
@@ -45,11 +47,14 @@ class ToolTest : public apptest::AppTest {
 
   // Runs the tool in the start folder with the script; the log it wrote.
   apptest::Run RunTool(const std::string& script, std::vector<std::string> environment = {}) {
+    return RunToolIn(Start(), script, std::move(environment));
+  }
+  apptest::Run RunToolIn(const fs::path& start, const std::string& script, std::vector<std::string> environment) {
     WriteFile(folder.path() / "script.txt", script);
     environment.push_back("VORELPACK_BACKEND=headless");
     environment.push_back("VORELPACK_HEADLESS_SCRIPT=" + (folder.path() / "script.txt").string());
     environment.push_back("VORELPACK_HEADLESS_LOG=" + Log().string());
-    return apptest::RunProgram({TOOL_PROGRAM}, Start(), environment);
+    return apptest::RunProgram({TOOL_PROGRAM}, start, environment);
   }
   fs::path Log() const { return folder.path() / "log.txt"; }
   std::string Logged() const { return fs::exists(Log()) ? ReadFile(Log()) : ""; }
@@ -134,6 +139,62 @@ TEST_F(ToolTest, ADamagedStoreFileIsLeftUntouched) {
 
 // Every way the user ends the tool ends it with status 0; asking to close
 // and answering No changes nothing.
+// The tool registers the folder it was started in by the bytes the file
+// system gave: the store, the desktop entry and the icons name that folder,
+// whatever the code page of the tool's texts, and opening an archive through
+// the desktop entry extracts it.
+TEST_F(ToolTest, AStartFolderNamedOutsideAsciiIsRegisteredAsTheFileSystemNamesIt) {
+  struct Case {
+    std::string folder;
+    const char* codePage;
+  };
+  const Case cases[] = {
+      {"Φάκελος με κενά", "1253"},
+      {"Φάκελος", "1252"},
+      {"Téléchargements", "1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " in code page " + c.codePage);
+    const fs::path root = folder.path() / c.folder;
+    const fs::path start = root / "bin";
+    apptest::PlaceBesideTool(start);
+    const fs::path data = root / "data";
+    const apptest::Run run = RunToolIn(start, std::string(kFirstButton) + "click\nanswer ok\nanswer ok\n" +
+                                                  kExitButton + "click\n",
+                                       {"VORELPACK_CODEPAGE=" + std::string(c.codePage),
+                                        "XDG_DATA_HOME=" + data.string(),
+                                        "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                        "VORELPACK_REGISTRY=" + (root / "registry.reg").string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("desktop"), std::string::npos) << run.errors;
+    EXPECT_EQ(Logged(), kCreatedBoxes);
+    EXPECT_EQ(ReadFile(root / "registry.reg"), apptest::BothAssociations(fs::canonical(start).string() + "\\"));
+    for (const char* type : {"vrp", "vrjob"}) {
+      const fs::path icon =
+          data / "icons/hicolor/32x32/mimetypes" / ("application-x-vorelpack-" + std::string(type) + ".png");
+      EXPECT_FALSE(apptest::PngPixels(icon).empty()) << icon;
+    }
+
+    // An archive in a folder of the same name, opened as the desktop opens it.
+    const fs::path work = root / "work";
+    WriteFile(work / "hello.txt", "hello from the archive\n");
+    WriteFile(work / "job.vrjob", "ADDFILE(hello.txt,hello.txt)\nPACK(packed.vrp)\n");
+    ASSERT_EQ(apptest::RunProgram({VORELPACK_BINARY, "job.vrjob"}, work, {}).status, 0);
+    const fs::path archives = root / c.folder;
+    fs::create_directories(archives);
+    const fs::path archive = archives / (c.folder + ".vrp");
+    fs::rename(work / "packed.vrp", archive);
+    const std::vector<std::string> command = apptest::ExecArguments(
+        apptest::EntryLine(ReadFile(data / "applications/vorelpack-vrp.desktop"), "Exec"), archive.string());
+    ASSERT_FALSE(command.empty());
+    const apptest::Run opened = apptest::RunProgram(command, folder.path(), {});
+    EXPECT_EQ(opened.status, 0) << opened.output << opened.errors;
+    EXPECT_EQ(testsupport::TreeOf(archives),
+              (std::map<std::string, std::string>{{c.folder + ".vrp", ReadFile(archive)},
+                                                  {"hello.txt", "hello from the archive\n"}}));
+  }
+}
+
 TEST_F(ToolTest, TheUserEndsTheToolWithStatusZeroEveryWay) {
   struct Case {
     const char* how;

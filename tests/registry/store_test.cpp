@@ -89,14 +89,14 @@ TEST_F(RegistryTest, TheFileIsWhereTheEnvironmentSaysAndKeysAreReadBackFromIt) {
 
 TEST_F(RegistryTest, TextsAreEscapedOnDiskAndInUtf8AndComeBackAsWritten) {
   struct Case {
-    std::string text;    // in the ANSI code page (1252)
+    std::string text;    // the bytes given, UTF-8 as names of files are
     std::string onDisk;  // the value line
   };
   const std::vector<Case> cases = {
       {"C:\\Tools\\", "@=\"C:\\\\Tools\\\\\""},
       {"say \"hi\"", "@=\"say \\\"hi\\\"\""},
       {"\\\"\\", "@=\"\\\\\\\"\\\\\""},
-      {"caf\xE9 \x80", "@=\"caf\xC3\xA9 \xE2\x82\xAC\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "@=\"caf\xC3\xA9 \xE2\x82\xAC\""},
       {"[x]=@;", "@=\"[x]=@;\""},
       {"", "@=\"\""},
   };

@@ -1,6 +1,7 @@
 // Single-byte code pages: the bytes of the programs' texts and the Unicode
-// that the desktop (SDL, the clipboard) speaks. Not for the programs above
-// win32/.
+// that the desktop (SDL, the clipboard) speaks. Only for text that is shown
+// or typed: names of files are the file system's bytes and pass every call
+// unconverted. Not for the programs above win32/.
 #pragma once
 
 #include <array>

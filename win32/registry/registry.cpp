@@ -1,11 +1,16 @@
 // The registry calls on the classes root, over the store file. Open keys are
 // key paths; every call reads the file afresh, so a change made by another
 // process is seen at once.
+//
+// Key names and texts are kept as the bytes the caller gave, as the file
+// functions keep names: the values written here are mostly names of files,
+// and they must come back, and reach the desktop, exactly as the file system
+// gave them. The store is UTF-8, so bytes that are no UTF-8 are refused
+// rather than changed.
 #include <cstring>
 #include <mutex>
 #include <set>
 
-#include "codepage.h"
 #include "desktop.h"
 #include "storefile.h"
 #include "windows.h"
@@ -46,10 +51,9 @@ HKEY NewHandle(const std::string& path, REGSAM access) {
   return reinterpret_cast<HKEY>(open);
 }
 
-// The path of subKey below parent, in UTF-8; false for a name the store
-// cannot keep.
+// The path of subKey below parent; false for a name the store cannot keep.
 bool SubKeyPath(const OpenKey& parent, LPCSTR subKey, std::string& path) {
-  std::string below = subKey != nullptr ? win32::AnsiToUtf8(subKey) : std::string();
+  std::string below = subKey != nullptr ? subKey : "";
   if (below.empty()) {
     path = parent.path;
     return true;
@@ -132,8 +136,8 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, con
   if (open.path.empty() || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
   // REG_SZ data ends at its terminating zero, when it has one within size.
   const char* bytes = reinterpret_cast<const char*>(data);
-  std::string text = win32::AnsiToUtf8(std::string(bytes != nullptr ? bytes : "", size > 0 ? strnlen(bytes, size) : 0));
-  std::string name = win32::AnsiToUtf8(valueName != nullptr ? valueName : "");
+  std::string text(bytes != nullptr ? bytes : "", size > 0 ? strnlen(bytes, size) : 0);
+  std::string name = valueName != nullptr ? valueName : "";
   if (!win32::registry::IsValidText(text) || !win32::registry::IsValidText(name)) return ERROR_INVALID_PARAMETER;
   Store store;
   LSTATUS error = win32::registry::ChangeStore(
@@ -162,9 +166,9 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD typ
   if (open.path.empty()) return ERROR_FILE_NOT_FOUND;
   auto keyFound = store.keys.find(open.path);
   if (keyFound == store.keys.end()) return ERROR_KEY_DELETED;
-  auto valueFound = keyFound->second.find(win32::AnsiToUtf8(valueName != nullptr ? valueName : ""));
+  auto valueFound = keyFound->second.find(valueName != nullptr ? valueName : "");
   if (valueFound == keyFound->second.end()) return ERROR_FILE_NOT_FOUND;
-  std::string text = win32::Utf8ToCodePage(valueFound->second, win32::AnsiCodePage());
+  const std::string& text = valueFound->second;
   DWORD needed = static_cast<DWORD>(text.size() + 1);
   if (type != nullptr) *type = REG_SZ;
   if (data == nullptr) {
