@@ -39,7 +39,7 @@ class ToolTest : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    fs::create_directories(Start());
+    apptest::PlaceBesideTool(Start());
   }
   fs::path Start() const { return folder.path() / "start"; }
   // The start directory as the tool names it.
@@ -121,6 +121,33 @@ TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) 
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Logged(), "snapshot before.png\n" + kFailedBoxes + "snapshot after.png\n" + kAboutBox);
   EXPECT_FALSE(fs::is_directory(folder.path() / "store"));
+  // The screen built anew still offers the registration.
+  const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(apptest::PngPixels(Snapshot("after.png")), before);
+}
+
+// Started away from the packer, the tool refuses to register a program that
+// is not there, and says which file is missing and where to start instead.
+TEST_F(ToolTest, WithoutThePackerBesideItTheToolRegistersNothingAndSaysWhatIsMissing) {
+  const fs::path elsewhere = folder.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file(Start() / "vrp.ico", elsewhere / "vrp.ico");
+  fs::copy_file(Start() / "vrjob.ico", elsewhere / "vrjob.ico");
+  const std::string missing = fs::canonical(elsewhere).string() + "\\VorelPack";
+  const apptest::Run run = RunToolIn(elsewhere, std::string(kNowhere) + "snapshot before.png\n" + kFirstButton +
+                                                    "click\nanswer ok\n" + kNowhere + "snapshot after.png\n" +
+                                                    kExitButton + "click\n",
+                                     {});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot before.png\n" +
+                          Box("The packer was not found:\\n" + apptest::Escaped(missing) +
+                                  "\\nStart VorelPackTool in the folder that holds VorelPack.",
+                              "0x00000030") +
+                          "snapshot after.png\n");
+  EXPECT_FALSE(fs::exists(Store()));
+  EXPECT_FALSE(fs::exists(folder.path() / "data"));
+  EXPECT_FALSE(fs::exists(folder.path() / "config"));
   // The screen built anew still offers the registration.
   const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
   EXPECT_FALSE(before.empty());

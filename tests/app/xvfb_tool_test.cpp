@@ -18,7 +18,7 @@ class XvfbToolTest : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    fs::create_directories(folder.path() / "start");
+    apptest::PlaceBesideTool(folder.path() / "start");
     const fs::path number = folder.path() / "display";
     // -displayfd 1: the server writes the display number it picked.
     server = apptest::StartProgram({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},

@@ -3,7 +3,9 @@
 // archive extracts it with the packer and opening a .vrjob job runs it.
 //
 // It expects the packer and the two icons in the folder it is started from
-// and registers them there, as they are; it checks nothing of them.
+// and registers them there. It refuses to register a packer that is not
+// there, since every file opened through the association would then fail.
+#include <cstdio>
 #include <string>
 
 #include "association.h"
@@ -28,6 +30,19 @@ constexpr Association kAssociations[] = {
 };
 
 void Tell(const std::string& text, UINT type) { MessageBoxA(nullptr, text.c_str(), kCaption, type); }
+
+// A box for something that went wrong, also on standard error, where a
+// user who started the tool from a terminal looks for it.
+void TellFailure(const std::string& text, UINT type) {
+  std::fprintf(stderr, "VorelPackTool: %s\n", text.c_str());
+  std::fflush(stderr);
+  Tell(text, type);
+}
+
+bool IsFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 void CreateButton(const std::string& name, const std::string& caption, std::int32_t y) {
   CreateObject(name, "buttonc", caption, "no", "", "", -1, y, -1, 0);
@@ -74,7 +89,14 @@ bool AwaitRegistration() {
 
 void Register(const std::string& startDirectory) {
   SetButtonState("associate", 0);
-  const std::string program = startDirectory + "VorelPack" + EXECUTABLE_SUFFIX;
+  const std::string packer = std::string("VorelPack") + EXECUTABLE_SUFFIX;
+  const std::string program = startDirectory + packer;
+  if (!IsFile(program)) {
+    TellFailure("The packer was not found:\n" + program + "\nStart VorelPackTool in the folder that holds " +
+                    packer + ".",
+                MB_ICONEXCLAMATION);
+    return;
+  }
   for (const Association& association : kAssociations) {
     const std::string extension = association.extension;
     const bool written = WriteAssociation(extension, program, association.verb, association.description,
