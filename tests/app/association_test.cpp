@@ -22,11 +22,16 @@ using apptest::kStoreHeader;
 
 class AssociationTest : public apptest::AppTest {
  protected:
+  // C:\Tools\VorelPack, the program registered below, is a file of the test's
+  // own folder.
   void SetUp() override {
     AppTest::SetUp();
     headless::Reset();
+    setenv("VORELPACK_DRIVE_C", folder.path().c_str(), 1);
+    WriteFile(folder.path() / "Tools" / "VorelPack", "");
   }
   void TearDown() override {
+    unsetenv("VORELPACK_DRIVE_C");
     headless::Reset();
     AppTest::TearDown();
   }
@@ -106,6 +111,48 @@ TEST_F(AssociationTest, AKeyWithoutValuesCountsAsAnAssociation) {
   EXPECT_EQ(ReadFile(Store()), std::string(kStoreHeader) + "[HKEY_CLASSES_ROOT\\.other]\n\n");
   EXPECT_TRUE(AssociationExists(".other"));
   EXPECT_FALSE(AssociationExists(".vrp"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A registered command whose program is gone cannot open anything, so its
+// type counts as not associated; a command is looked at as the system starts
+// it: the program is its first word, quoted or not, and must be a file.
+TEST_F(AssociationTest, ATypeWhoseCommandNamesAMissingProgramIsNotAssociated) {
+  const fs::path spaced = folder.path() / "a folder";
+  WriteFile(spaced / "VorelPack", "");
+  WriteFile(folder.path() / "plain", "");
+  const std::string there = fs::canonical(spaced).string() + "\\VorelPack";
+  const std::string plain = fs::canonical(folder.path() / "plain").string();
+  struct Case {
+    std::string command;
+    bool associated;
+  };
+  const Case cases[] = {
+      {"\"" + there + "\" %1", true},
+      {plain + " %1", true},
+      {plain, true},
+      {"\"" + there + "\"", true},
+      {"\"" + there + "-gone\" %1", false},
+      {"\"" + plain + "-gone\" %1", false},
+      {plain + "-gone %1", false},
+      {"\"" + fs::canonical(spaced).string() + "\" %1", false},  // a folder is no program
+      {fs::canonical(spaced).string() + "\\VorelPack %1", false},  // unquoted, the blank ends it
+      {"", false},
+      {"\"\" %1", false},
+      {"viewer %1", true},  // a bare name is found by the system's search, not here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SetKeyText(HKEY_CLASSES_ROOT, ".vrp\\shell", "", "Extract");
+    SetKeyText(HKEY_CLASSES_ROOT, ".vrp\\shell\\Extract\\command", "", c.command);
+    EXPECT_EQ(AssociationExists(".vrp"), c.associated);
+  }
+  // Without a default verb the command of "open" is the one started.
+  SetKeyText(HKEY_CLASSES_ROOT, ".vrjob\\shell", "", "");
+  SetKeyText(HKEY_CLASSES_ROOT, ".vrjob\\shell\\open\\command", "", "\"" + there + "-gone\" %1");
+  EXPECT_FALSE(AssociationExists(".vrjob"));
+  SetKeyText(HKEY_CLASSES_ROOT, ".vrjob\\shell\\open\\command", "", "\"" + there + "\" %1");
+  EXPECT_TRUE(AssociationExists(".vrjob"));
   EXPECT_TRUE(Boxes().empty());
 }
 

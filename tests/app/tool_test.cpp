@@ -112,6 +112,29 @@ TEST_F(ToolTest, BothTypesRegisteredByAnotherProgramCountAndAreLeftAlone) {
   apptest::ExpectGolden(Snapshot("associations-ok.png"), "skin1-associations-ok.png");
 }
 
+// Registrations whose packer is gone are offered again and rewritten: keys
+// naming a program that does not exist, and a build folder that was moved
+// after it registered itself.
+TEST_F(ToolTest, ARegistrationWhosePackerIsGoneIsOfferedAgainAndRewritten) {
+  const std::string registerAndEnd =
+      std::string("snapshot offered.png\n") + kFirstButton + "click\nanswer ok\nanswer ok\n" + kExitButton + "click\n";
+  WriteFile(Store(), apptest::BothAssociations(fs::canonical(folder.path()).string() + "\\gone\\"));
+  apptest::Run run = RunTool(registerAndEnd);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot offered.png\n" + kCreatedBoxes);
+  EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(StartDirectory()));
+  apptest::ExpectGolden(Snapshot("offered.png"), "skin1-associate.png");
+
+  const fs::path moved = folder.path() / "moved";
+  const std::string movedDirectory = fs::canonical(folder.path()).string() + "/moved\\";
+  fs::rename(Start(), moved);
+  run = RunToolIn(moved, registerAndEnd, {});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Logged(), "snapshot offered.png\n" + kCreatedBoxes);
+  EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(movedDirectory));
+  apptest::ExpectGolden(Snapshot("offered.png"), "skin1-associate.png");
+}
+
 // The store's folder cannot be made: both writes fail, and the tool goes on.
 TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) {
   WriteFile(folder.path() / "store", "a file where the store's folder should be");

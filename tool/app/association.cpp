@@ -48,13 +48,64 @@ bool MakeKey(HKEY parent, const std::string& subkey) {
   return true;
 }
 
+// The text default value of a subkey; false when there is none to read.
+bool ReadDefaultText(HKEY parent, const std::string& subkey, std::string& text) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(parent, subkey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  LSTATUS status = ERROR_MORE_DATA;
+  DWORD type = REG_SZ;
+  std::string data;
+  // The value may grow between asking its size and reading it.
+  for (int tries = 0; tries < 3 && status == ERROR_MORE_DATA; ++tries) {
+    DWORD size = 0;
+    status = RegQueryValueExA(key, "", nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS) break;
+    data.assign(size + 1, '\0');
+    size = static_cast<DWORD>(data.size());
+    status = RegQueryValueExA(key, "", nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size);
+  }
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return false;
+  text = data.c_str();
+  return true;
+}
+
+// The program a command line starts: its first word, which may be quoted
+// and then holds blanks; no other escapes apply to it.
+std::string ProgramOf(const std::string& command) {
+  std::size_t start = command.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  if (command[start] == '"') {
+    const std::size_t end = command.find('"', start + 1);
+    return command.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+  }
+  return command.substr(start, command.find_first_of(" \t", start) - start);
+}
+
+// Whether the program that a command starts is there. A bare name is looked
+// for by the system along its search path when the command runs, so it is
+// taken as there.
+bool ProgramIsThere(const std::string& command) {
+  const std::string program = ProgramOf(command);
+  if (program.empty()) return false;
+  if (program.find_first_of("\\/:") == std::string::npos) return true;
+  const DWORD attributes = GetFileAttributesA(program.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace
 
 bool AssociationExists(const std::string& extension) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, extension.c_str(), 0, MAXIMUM_ALLOWED, &key) != ERROR_SUCCESS) return false;
+  // The command of the default verb ("open" when none is named) decides
+  // when there is one: a program that is gone opens nothing, so such a type
+  // is registered anew. A key without a command still counts.
+  std::string verb, command;
+  if (!ReadDefaultText(key, "shell", verb) || verb.empty()) verb = "open";
+  const bool hasCommand = ReadDefaultText(key, "shell\\" + verb + "\\command", command);
   RegCloseKey(key);
-  return true;
+  return !hasCommand || ProgramIsThere(command);
 }
 
 bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,

@@ -8,7 +8,8 @@
 
 #include "windows.h"
 
-// True when the extension's key exists, whatever program wrote it.
+// True when the extension's key exists, whatever program wrote it, unless
+// the command of its default verb starts a program that does not exist.
 bool AssociationExists(const std::string& extension);
 
 // Writes the extension's key with the description, DefaultIcon = icon + ",0",
