@@ -98,6 +98,7 @@ TEST_F(AssociationTest, NamesComeBackByteForByteAndNamesTheStoreCannotKeepAreRef
   const std::string before = ReadFile(Store());
   const std::string latin1 = "C:\\caf\xE9\\";
   EXPECT_FALSE(WriteAssociation(".vrp", latin1 + "VorelPack", "Extract", "Vorel Packed File", latin1 + "vrp.ico"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(ReadFile(Store()), before);
 }
 
@@ -156,9 +157,13 @@ TEST_F(AssociationTest, ATypeWhoseCommandNamesAMissingProgramIsNotAssociated) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A failed write leaves the reason of its first failing call as the last
+// error, for the caller to tell.
 TEST_F(AssociationTest, AClassesRootThatCannotBeWrittenFailsWithoutAMessage) {
   WriteFile(folder.path() / "store", "a file where the store's folder should be");
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(WriteVrp());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(AssociationExists(".vrp"));
   EXPECT_TRUE(Boxes().empty());
 }
@@ -169,7 +174,9 @@ TEST_F(AssociationTest, StepsThatFailAfterTheKeyOpenedAreEachToldAndMakeTheResul
   SetKeyText(HKEY_CLASSES_ROOT, ".vrp", "", "Other Program's File");
   const std::string before = ReadFile(Store());
   fs::create_directories(Store().string() + ".tmp/inside");  // the store's temporary file cannot be made
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(WriteVrp());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error RegSetValueEx set description", "Error RegCreateKeyEx",
                                                "Error RegCreateKeyEx", "Error RegCreateKeyEx",
                                                "Error RegCreateKeyEx"}));

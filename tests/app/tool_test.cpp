@@ -26,8 +26,11 @@ std::string Box(const std::string& text, const char* flags, const char* answer =
 }
 const std::string kCreatedBoxes = Box("Created Association .vrp", "0x00000000") +
                                   Box("Created Association .vrjob", "0x00000000");
-const std::string kFailedBoxes = Box("Failed creating Association .vrp", "0x00000000") +
-                                 Box("Failed creating Association .vrjob", "0x00000000");
+// The failure boxes keep their first line and tell the reason on a second.
+std::string FailedBoxes(const std::string& reason) {
+  return Box("Failed creating Association .vrp\\n" + reason, "0x00000000") +
+         Box("Failed creating Association .vrjob\\n" + reason, "0x00000000");
+}
 const std::string kAlreadyBox = Box("Associations already created!", "0x00000040");
 const std::string kAboutBox =
     Box(std::string("VorelPack Tool\\nVisit ") + kUpdateSite + " for updates", "0x00000040");
@@ -135,14 +138,22 @@ TEST_F(ToolTest, ARegistrationWhosePackerIsGoneIsOfferedAgainAndRewritten) {
   apptest::ExpectGolden(Snapshot("offered.png"), "skin1-associate.png");
 }
 
-// The store's folder cannot be made: both writes fail, and the tool goes on.
+// The store's folder cannot be made: both writes fail, say why in their
+// boxes and on standard error, and the tool goes on.
 TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) {
   WriteFile(folder.path() / "store", "a file where the store's folder should be");
   const apptest::Run run = RunTool(std::string(kNowhere) + "snapshot before.png\n" + kFirstButton +
                                    "click\nanswer ok\nanswer ok\n" + kNowhere + "snapshot after.png\n" +
                                    kAboutButton + "click\nanswer ok\n" + kExitButton + "click\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Logged(), "snapshot before.png\n" + kFailedBoxes + "snapshot after.png\n" + kAboutBox);
+  EXPECT_EQ(Logged(),
+            "snapshot before.png\n" + FailedBoxes("Access is denied.") + "snapshot after.png\n" + kAboutBox);
+  for (const char* extension : {".vrp", ".vrjob"}) {
+    EXPECT_NE(run.errors.find("VorelPackTool: Failed creating Association " + std::string(extension) +
+                              "\nAccess is denied.\n"),
+              std::string::npos)
+        << run.errors;
+  }
   EXPECT_FALSE(fs::is_directory(folder.path() / "store"));
   // The screen built anew still offers the registration.
   const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
@@ -183,7 +194,7 @@ TEST_F(ToolTest, ADamagedStoreFileIsLeftUntouched) {
   const apptest::Run run =
       RunTool(std::string(kFirstButton) + "click\nanswer ok\nanswer ok\n" + kExitButton + "click\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Logged(), kFailedBoxes);
+  EXPECT_EQ(Logged(), FailedBoxes("The configuration registry database is corrupt."));
   EXPECT_EQ(ReadFile(Store()), damaged);
 }
 

@@ -82,7 +82,10 @@ TEST(ErrorTable, EachErrnoBecomesItsWindowsErrorWithItsText) {
   }
 }
 
-TEST(ErrorTable, ErrorsTheKernelSetsWithoutErrnoHaveTheirTexts) {
+// A program tells why a call failed with these texts, so every error the
+// layer sets has one: the kernel's, the clipboard's, the privileges' and the
+// registry's.
+TEST(ErrorTable, ErrorsTheLayerSetsWithoutErrnoHaveTheirTexts) {
   const std::pair<DWORD, const char*> cases[] = {
       {ERROR_FILE_EXISTS, "The file exists."},
       {ERROR_READ_FAULT, "The system cannot read from the specified device."},
@@ -90,6 +93,16 @@ TEST(ErrorTable, ErrorsTheKernelSetsWithoutErrnoHaveTheirTexts) {
       {ERROR_DIRECTORY, "The directory name is invalid."},
       {ERROR_HANDLE_EOF, "Reached the end of the file."},
       {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect."},
+      {ERROR_BAD_FORMAT, "An attempt was made to load a program with an incorrect format."},
+      {ERROR_NOT_LOCKED, "The segment is already unlocked."},
+      {ERROR_CLIPBOARD_NOT_OPEN, "Thread does not have a clipboard open."},
+      {ERROR_NO_SUCH_PRIVILEGE, "A specified privilege does not exist."},
+      {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held by the client."},
+      {ERROR_BAD_PATHNAME, "The specified path is invalid."},
+      {ERROR_BADDB, "The configuration registry database is corrupt."},
+      {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
+      {ERROR_MORE_DATA, "More data is available."},
+      {ERROR_NOT_SUPPORTED, "The request is not supported."},
   };
   for (const auto& [error, text] : cases) {
     SCOPED_TRACE(error);

@@ -5,18 +5,35 @@ namespace {
 
 constexpr REGSAM kReadWrite = KEY_READ | KEY_WRITE;
 
+// The error of the first registry call that failed in the write under way:
+// the one that tells why, as the later ones mostly fail in its wake.
+LSTATUS firstFailure = ERROR_SUCCESS;
+
+bool Succeeded(LSTATUS status) {
+  if (status != ERROR_SUCCESS && firstFailure == ERROR_SUCCESS) firstFailure = status;
+  return status == ERROR_SUCCESS;
+}
+
+// Ends a write: a failed one leaves its first failure as the last error,
+// after every message box it showed.
+bool Finish(bool complete) {
+  if (!complete) SetLastError(static_cast<DWORD>(firstFailure));
+  firstFailure = ERROR_SUCCESS;
+  return complete;
+}
+
 // Every message of the writer: no owner, a caption of one blank, OK only.
 void ShowRegistryError(const char* text) { MessageBoxA(nullptr, text, " ", MB_OK); }
 
 bool CreateKey(HKEY parent, const std::string& subkey, HKEY* key) {
-  return RegCreateKeyExA(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr, key,
-                         nullptr) == ERROR_SUCCESS;
+  return Succeeded(RegCreateKeyExA(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite,
+                                   nullptr, key, nullptr));
 }
 
 bool SetDefaultText(HKEY key, const std::string& valueName, const std::string& data) {
   // REG_SZ data is stored with its terminating zero.
-  return RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                        static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+  return Succeeded(RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                  static_cast<DWORD>(data.size() + 1)));
 }
 
 // Opens the subkey, or creates it when it cannot be opened; null (after the
@@ -111,7 +128,7 @@ bool AssociationExists(const std::string& extension) {
 bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon) {
   HKEY key = nullptr;
-  if (!CreateKey(HKEY_CLASSES_ROOT, extension, &key)) return false;
+  if (!CreateKey(HKEY_CLASSES_ROOT, extension, &key)) return Finish(false);
   bool complete = SetDefaultText(key, "", description);
   if (!complete) ShowRegistryError("Error RegSetValueEx set description");
   complete &= WriteKeyText(key, "DefaultIcon", "", icon + ",0");
@@ -119,11 +136,11 @@ bool WriteAssociation(const std::string& extension, const std::string& program, 
   complete &= MakeKey(key, "shell\\" + verb);
   complete &= WriteKeyText(key, "shell\\" + verb + "\\command", "", "\"" + program + "\" %1");
   RegCloseKey(key);
-  return complete;
+  return Finish(complete);
 }
 
 void SetKeyText(HKEY parent, const std::string& subkey, const std::string& valueName, const std::string& data) {
-  WriteKeyText(parent, subkey, valueName, data);
+  Finish(WriteKeyText(parent, subkey, valueName, data));
 }
 
-void EnsureKey(HKEY parent, const std::string& subkey) { MakeKey(parent, subkey); }
+void EnsureKey(HKEY parent, const std::string& subkey) { Finish(MakeKey(parent, subkey)); }

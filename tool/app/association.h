@@ -15,7 +15,8 @@ bool AssociationExists(const std::string& extension);
 // Writes the extension's key with the description, DefaultIcon = icon + ",0",
 // shell = verb and shell\<verb>\command = "program" %1. Registry errors on
 // the way are shown in message boxes and the rest is still written; the
-// result is true only when everything was written.
+// result is true only when everything was written. When it is false, the
+// last error is that of the first registry call that failed.
 bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon);
 

@@ -39,6 +39,31 @@ void TellFailure(const std::string& text, UINT type) {
   Tell(text, type);
 }
 
+// Why a call failed, in the system's words for its error.
+std::string ReasonOf(DWORD error) {
+  char text[512] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text, nullptr);
+  std::string reason(text, length < sizeof text ? length : 0);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "Error " + std::to_string(error) : reason;
+}
+
+// The file a failed registration concerns (the store, or one of the
+// desktop's files), as the registry layer names it; empty while the layer
+// has no way to tell it.
+std::string FileOfFailedRegistration() { return ""; }
+
+// The second line of a failed registration's box: the file concerned, when
+// known, and why it failed.
+std::string WhyRegistrationFailed() {
+  const std::string reason = ReasonOf(GetLastError());
+  const std::string file = FileOfFailedRegistration();
+  return file.empty() ? reason : file + ": " + reason;
+}
+
 bool IsFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -99,9 +124,12 @@ void Register(const std::string& startDirectory) {
   }
   for (const Association& association : kAssociations) {
     const std::string extension = association.extension;
-    const bool written = WriteAssociation(extension, program, association.verb, association.description,
-                                          startDirectory + association.icon);
-    Tell((written ? "Created Association " : "Failed creating Association ") + extension, MB_OK);
+    if (WriteAssociation(extension, program, association.verb, association.description,
+                         startDirectory + association.icon)) {
+      Tell("Created Association " + extension, MB_OK);
+    } else {
+      TellFailure("Failed creating Association " + extension + "\n" + WhyRegistrationFailed(), MB_OK);
+    }
   }
 }
 

@@ -42,6 +42,12 @@ const ErrorText kErrorTexts[] = {
     {ERROR_MORE_DATA, "More data is available."},
     {ERROR_BADDB, "The configuration registry database is corrupt."},
     {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
+    {ERROR_BAD_FORMAT, "An attempt was made to load a program with an incorrect format."},
+    {ERROR_BAD_PATHNAME, "The specified path is invalid."},
+    {ERROR_NOT_LOCKED, "The segment is already unlocked."},
+    {ERROR_CLIPBOARD_NOT_OPEN, "Thread does not have a clipboard open."},
+    {ERROR_NO_SUCH_PRIVILEGE, "A specified privilege does not exist."},
+    {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held by the client."},
 };
 
 }  // namespace
