@@ -87,6 +87,38 @@ TEST_F(ToolTest, TheDarkSkinOfTheEnvironmentFileShowsBothScreens) {
   apptest::ExpectGolden(Snapshot("associations-ok.png"), "dark-associations-ok.png");
 }
 
+// An installed copy takes its skin from the user's settings folder
+// ($XDG_CONFIG_HOME/vorelpack, else ~/.config/vorelpack) when its start
+// folder has no environment file; one there still wins.
+TEST_F(ToolTest, TheSkinComesFromTheUsersSettingsWhenTheStartFolderHasNoEnvironmentFile) {
+  struct Case {
+    const char* where;
+    fs::path settings;
+    const char* startFile;  // nullptr: none
+    std::vector<std::string> environment;
+    const char* golden;
+  };
+  const fs::path home = folder.path() / "home";
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME", folder.path() / "config/vorelpack/enviroment.nfo", nullptr, {}, "dark-associate.png"},
+      {"~/.config", home / ".config/vorelpack/enviroment.nfo", nullptr,
+       {"XDG_CONFIG_HOME", "HOME=" + home.string()}, "dark-associate.png"},
+      {"the start folder's file wins", folder.path() / "config/vorelpack/enviroment.nfo", "skin(skin1)\n", {},
+       "skin1-associate.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    fs::remove_all(folder.path() / "config");
+    fs::remove_all(home);
+    fs::remove(Start() / "enviroment.nfo");
+    WriteFile(c.settings, "skin(dark)\n");
+    if (c.startFile != nullptr) WriteFile(Start() / "enviroment.nfo", c.startFile);
+    const apptest::Run run = RunTool("snapshot associate.png\n" + std::string(kExitButton) + "click\n", c.environment);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    apptest::ExpectGolden(Snapshot("associate.png"), c.golden);
+  }
+}
+
 TEST_F(ToolTest, WithOnlyOneTypeRegisteredItOffersToRegisterAndWritesBoth) {
   WriteFile(Store(), std::string(apptest::kStoreHeader) + "[HKEY_CLASSES_ROOT\\.VRP]\n@=\"Another program's\"\n\n");
   const apptest::Run run =

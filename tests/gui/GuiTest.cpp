@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "bmpico.h"
@@ -54,6 +55,8 @@ void ForgetClipboard() {
 }
 
 void GuiTest::SetUp() {
+  // The user's own settings never reach a test.
+  setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
   headless::Reset();
   ResetWindowState();
   ResetImageStore();
@@ -63,6 +66,7 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+  unsetenv("XDG_CONFIG_HOME");
   ForgetClipboard();
   ResetGuiState();
   ResetImageStore();

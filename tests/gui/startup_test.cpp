@@ -78,6 +78,37 @@ TEST_F(StartupTest, EnvironmentFileSetsSkinAndDelayUpToTheFirstOtherLine) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// An installed tool's start folder is not the user's to write: without an
+// environment file there, the one in the user's settings folder is read.
+TEST_F(StartupTest, TheUsersSettingsFolderHoldsTheEnvironmentFileWhenTheStartFolderHasNone) {
+  const fs::path settings = folder.path() / "config" / "vorelpack" / "enviroment.nfo";
+  const struct {
+    const char* start;     // nullptr: no file in the start folder
+    const char* settings;  // nullptr: none in the settings folder
+    const char* skin;
+    std::int32_t delay;
+  } cases[] = {
+      {nullptr, "skin(dark)\r\nscreensaver_time(2)\r\n", "dark", 120000},
+      {"skin(blue)\r\n", "skin(dark)\r\n", "blue", 300000},
+      {"", "skin(dark)\r\n", "", 300000},  // an empty file in the start folder still counts
+      {nullptr, nullptr, "", 300000},
+  };
+  fs::create_directory(folder.path() / "Resources");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start ? c.start : "(none)") + " / " + (c.settings ? c.settings : "(none)"));
+    fs::remove("enviroment.nfo");
+    fs::remove(settings);
+    if (c.start != nullptr) testsupport::WriteFile("enviroment.nfo", c.start);
+    if (c.settings != nullptr) testsupport::WriteFile(settings, c.settings);
+    guiState.environmentSkin.clear();
+    guiState.screensaverDelay = 1;
+    EXPECT_EQ(FindResourcesFolder(), Start() + "Resources\\");
+    EXPECT_EQ(guiState.environmentSkin, c.skin);
+    EXPECT_EQ(guiState.screensaverDelay, c.delay);
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(StartupTest, CurrentFolderEndsInOneSeparator) {
   EXPECT_EQ(CurrentFolder(), Start());
   ASSERT_TRUE(SetCurrentDirectoryA("/"));

@@ -166,6 +166,47 @@ TEST(ShellExecute, OpenHandsTheHostPathToTheDesktopsOpener) {
   unsetenv("VORELPACK_DRIVE_Q");
 }
 
+// The user's application data folder is where the desktop keeps each
+// user's settings: $XDG_CONFIG_HOME, or ~/.config when that is unset or not
+// an absolute path (as the freedesktop rules say to ignore it then).
+TEST(ShellFolders, TheApplicationDataFolderIsTheUsersConfigurationFolder) {
+  const char* savedHome = std::getenv("HOME");
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string home = savedHome != nullptr ? savedHome : "", config = savedConfig != nullptr ? savedConfig : "";
+  const std::string tooLong = "/" + std::string(MAX_PATH, 'x');  // longer than the caller's room
+  struct Case {
+    const char* home;    // nullptr: unset
+    const char* config;  // nullptr: unset
+    HRESULT result;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/home/u", "/srv/settings of u", S_OK, "/srv/settings of u"},
+      {"/home/u", nullptr, S_OK, "/home/u/.config"},
+      {"/home/u", "", S_OK, "/home/u/.config"},
+      {"/home/u", "relative/config", S_OK, "/home/u/.config"},
+      {"/", nullptr, S_OK, "/.config"},
+      {nullptr, "/srv/c", S_OK, "/srv/c"},
+      {nullptr, nullptr, E_FAIL, ""},
+      {"", nullptr, E_FAIL, ""},
+      {"/home/u", tooLong.c_str(), E_FAIL, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.home ? c.home : "(no HOME)") + " " + (c.config ? c.config : "(no XDG_CONFIG_HOME)"));
+    c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    c.config != nullptr ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+    char folder[MAX_PATH] = "unchanged";
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder), c.result);
+    EXPECT_EQ(std::string(folder), c.result == S_OK ? c.folder : "");
+  }
+  setenv("HOME", "/home/u", 1);
+  char folder[MAX_PATH] = "";
+  EXPECT_EQ(SHGetFolderPathA(nullptr, 0x0005 /* the documents folder */, nullptr, SHGFP_TYPE_CURRENT, folder),
+            E_INVALIDARG);
+  savedHome != nullptr ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  savedConfig != nullptr ? setenv("XDG_CONFIG_HOME", config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(Power, TheShutdownPrivilegeIsNeededAndNothingIsEverDone) {
   win32::power::Reset();
   unsetenv("VORELPACK_ALLOW_POWER");

@@ -37,10 +37,21 @@ std::string WithBackslash(std::string folder) {
 
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()) != 0; }
 
+// The environment file in the user's settings folder, for a tool whose
+// start folder is not the user's to write (an installed copy); "" when the
+// system names no such folder.
+std::string UserEnvironmentFile() {
+  char folder[MAX_PATH] = "";
+  if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return "";
+  return WithBackslash(folder) + "vorelpack\\" + kEnvironmentFile;
+}
+
 // The environment file's keys up to the first line that holds none of them.
+// The start folder's file is read when there is one, else the user's.
 void ReadEnvironment(std::string& firstCandidate) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(kEnvironmentFile, lines)) return;
+  const std::string file = FileExists(kEnvironmentFile) ? kEnvironmentFile : UserEnvironmentFile();
+  if (file.empty() || !ReadTextLines(file, lines)) return;
   for (const std::string& line : lines) {
     ParseDescriptorLine(line);
     const std::string key = UpperWord(DescriptorText[1]);

@@ -1,11 +1,12 @@
-// Opening files, folders and addresses with the desktop's opener, and the
-// open-file dialog, which Linux does not have: it answers as the user's
-// cancel would (CommDlgExtendedError stays 0).
+// Opening files, folders and addresses with the desktop's opener, the
+// user's settings folder, and the open-file dialog, which Linux does not
+// have: it answers as the user's cancel would (CommDlgExtendedError stays 0).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <strings.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,29 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR di
     return reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(ERROR_FILE_NOT_FOUND));
   }
   return reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(33));
+}
+
+HRESULT WINAPI SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
+  if (path == nullptr) return E_INVALIDARG;
+  path[0] = '\0';
+  if ((folder & 0xFF) != CSIDL_APPDATA) return E_INVALIDARG;
+  // A relative or empty XDG_CONFIG_HOME is to be ignored, as the desktop's
+  // own programs ignore it.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string found;
+  if (config != nullptr && config[0] == '/') {
+    found = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return E_FAIL;
+    found = home;
+    if (found.back() != '/') found += '/';
+    found += ".config";
+  }
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  if (found.size() >= MAX_PATH) return E_FAIL;
+  std::memcpy(path, found.c_str(), found.size() + 1);
+  return S_OK;
 }
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA) { return FALSE; }

@@ -12,6 +12,22 @@
 HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                                int showCommand);
 
+#define S_OK (static_cast<HRESULT>(0))
+#define E_FAIL (static_cast<HRESULT>(0x80004005u))
+#define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
+
+// The user's application data folder, where a program keeps its per-user
+// settings; on Linux the desktop's configuration folder ($XDG_CONFIG_HOME,
+// else ~/.config). The only folder asked for here.
+#define CSIDL_APPDATA 0x001A
+#define SHGFP_TYPE_CURRENT 0
+
+// Writes the folder (at most MAX_PATH bytes with its terminating zero, no
+// separator at the end) into path and answers S_OK; E_FAIL when the folder
+// is unknown or too long, E_INVALIDARG for a folder other than
+// CSIDL_APPDATA; path is then "".
+HRESULT WINAPI SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+
 typedef struct tagOFNA {
   DWORD lStructSize;
   HWND hwndOwner;

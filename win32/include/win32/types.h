@@ -13,6 +13,7 @@ typedef short SHORT;
 typedef unsigned short WORD;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
+typedef LONG HRESULT;
 typedef std::uint32_t UINT;
 typedef char CHAR;
 typedef void* HANDLE;
