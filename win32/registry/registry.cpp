@@ -1,6 +1,7 @@
 // The registry calls on the classes root, over the store file. Open keys are
 // key paths; every call reads the file afresh, so a change made by another
 // process is seen at once.
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -125,6 +126,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REG
 }
 
 LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  win32::registry::BeginCall();
   OpenKey open;
   if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
   if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -135,18 +137,26 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, con
   std::string text = win32::AnsiToUtf8(std::string(bytes != nullptr ? bytes : "", size > 0 ? strnlen(bytes, size) : 0));
   std::string name = win32::AnsiToUtf8(valueName != nullptr ? valueName : "");
   if (!win32::registry::IsValidText(text) || !win32::registry::IsValidText(name)) return ERROR_INVALID_PARAMETER;
-  Store store;
-  LSTATUS error = win32::registry::ChangeStore(
-      [&](Store& current) {
-        auto found = current.keys.find(open.path);
-        if (found == current.keys.end()) return static_cast<DWORD>(ERROR_KEY_DELETED);
-        found->second[name] = text;
-        return static_cast<DWORD>(ERROR_SUCCESS);
-      },
-      store);
+  // The value and, for a verb's command, the type's desktop registration
+  // change under one lock, so that the store and the desktop agree whatever
+  // other writers do.
+  win32::registry::LockedStore locked;
+  LSTATUS error = locked.error();
+  if (error != ERROR_SUCCESS) return error;
+  auto found = locked.store().keys.find(open.path);
+  if (found == locked.store().keys.end()) return ERROR_KEY_DELETED;
+  found->second[name] = text;
+  error = locked.Write();
   std::string extension;
-  if (error == ERROR_SUCCESS && name.empty() && IsVerbCommand(open.path, extension)) {
-    win32::registry::RegisterWithDesktop(store, extension);
+  if (error != ERROR_SUCCESS || !name.empty() || !IsVerbCommand(open.path, extension)) return error;
+  error = win32::registry::RegisterWithDesktop(locked.store(), extension);
+  if (error != ERROR_SUCCESS) {
+    // The tool counts a type as associated when its key exists: the type
+    // goes whole, so that nothing half-registered looks associated.
+    std::fprintf(stderr, "%s could not be registered with the desktop: %s\n", extension.c_str(),
+                 win32::registry::NotedFailure().c_str());
+    win32::registry::EraseKey(locked.store(), extension);
+    locked.Write();
   }
   return error;
 }

@@ -180,6 +180,17 @@ std::string AddKey(Store& store, const std::string& path) {
   return stored;
 }
 
+void EraseKey(Store& store, const std::string& path) {
+  // Subkeys sort directly after their key ('\\' is below every character).
+  auto key = store.keys.find(path);
+  while (key != store.keys.end() &&
+         (SameName(key->first, path) ||
+          (key->first.size() > path.size() && key->first[path.size()] == '\\' &&
+           SameName(key->first.substr(0, path.size()), path)))) {
+    key = store.keys.erase(key);
+  }
+}
+
 bool Parse(const std::string& text, Store& store) {
   store.keys.clear();
   std::string body = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;

@@ -44,6 +44,9 @@ std::string FindKey(const Store& store, const std::string& path);
 // spelling they were first written with. Answers the stored spelling.
 std::string AddKey(Store& store, const std::string& path);
 
+// Removes the key path and every key below it.
+void EraseKey(Store& store, const std::string& path);
+
 // Reads a whole store file. False, with store left empty, when anything in it
 // is not what Format writes (apart from blank lines, ';' comments, CRLF line
 // ends, a byte-order mark, and sections that repeat or skip their parents).
