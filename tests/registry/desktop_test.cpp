@@ -309,10 +309,12 @@ TEST_F(DesktopTest, ADesktopThatCannotBeWrittenFailsTheRegistrationAndLeavesNoth
     fs::path obstacle;
     bool folder;
     LSTATUS status;
+    fs::path concerned;
   } cases[] = {
-      {"the desktop entries' folder is a file", DataHome() / "applications", false, ERROR_ACCESS_DENIED},
-      {"the configuration folder is a file", ConfigHome(), false, ERROR_ACCESS_DENIED},
-      {"an icon's place is taken by a folder", icon32 / "inside", true, ERROR_ACCESS_DENIED},
+      {"the desktop entries' folder is a file", DataHome() / "applications", false, ERROR_ACCESS_DENIED,
+       DataHome() / "applications"},
+      {"the configuration folder is a file", ConfigHome(), false, ERROR_ACCESS_DENIED, ConfigHome()},
+      {"an icon's place is taken by a folder", icon32 / "inside", true, ERROR_ACCESS_DENIED, icon32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,6 +333,9 @@ TEST_F(DesktopTest, ADesktopThatCannotBeWrittenFailsTheRegistrationAndLeavesNoth
                                                   std::string(RESOURCES_DIR) + "/vrp.ico");
     std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status) << told;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.status));
+    EXPECT_EQ(RegistryFailureDetail(), c.concerned.string());
+    EXPECT_EQ(told, ".vrp could not be registered with the desktop: " + c.concerned.string() + ": Access is denied.\n");
     // The tool counts a type as associated when its key exists.
     EXPECT_EQ(registrytest::TextOf(".vrp"), "(error 2)");
     std::set<std::string> after = PathsBelow(Root());

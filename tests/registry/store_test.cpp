@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RegistryTest.h"
@@ -257,6 +259,71 @@ TEST_F(RegistryTest, AFolderThatCannotBeWrittenFailsTheChangeAndWritesNothing) {
   EXPECT_EQ(SetText(".vrp", "", "lost"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(ReadFile(StoreFile()), before);
   EXPECT_EQ(TextOf(".vrp"), "kept");
+}
+
+// The system's text for an error number, without its line end.
+std::string ReasonOf(DWORD error) {
+  char text[256] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                sizeof text, nullptr);
+  return std::string(text, length > 2 ? length - 2 : 0);
+}
+
+TEST_F(RegistryTest, AFailureLeavesItsReasonAndTheFileConcernedForTheCallerAndOnStandardError) {
+  const std::string store = StoreFile().string();
+  const std::string folder = StoreFile().parent_path().string();
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<LSTATUS()> call;
+    LSTATUS status;
+    std::string detail;  // the start of it
+  } cases[] = {
+      {"a damaged store", [&] { WriteFile(store, "not a registry export\n"); },
+       [] {
+         HKEY key = nullptr;
+         return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, KEY_READ, &key);
+       },
+       ERROR_BADDB, store},
+      {"a file where the store's folder should be", [&] { WriteFile(folder, "in the way"); },
+       [] { return SetText(".vrp", "", "Vorel Packed File"); }, ERROR_ACCESS_DENIED, folder},
+      {"a folder where the store's temporary file should be",
+       [&] {
+         ASSERT_EQ(SetText(".vrp", "", "kept"), ERROR_SUCCESS);
+         fs::create_directories(store + ".tmp/inside");
+       },
+       [] { return SetText(".vrp", "", "lost"); }, ERROR_ACCESS_DENIED, store + ".tmp"},
+      {"a key that is not there", [] {},
+       [] {
+         HKEY key = nullptr;
+         return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".none", 0, KEY_READ, &key);
+       },
+       ERROR_FILE_NOT_FOUND, ""},
+      {"a name the store cannot keep", [] {}, [] { return SetText("a]b", "", "x"); }, ERROR_BAD_PATHNAME, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    c.prepare();
+    SetLastError(ERROR_SUCCESS);
+    testing::internal::CaptureStderr();
+    LSTATUS status = c.call();
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.status));
+    std::string detail = RegistryFailureDetail();
+    if (c.detail.empty()) {
+      EXPECT_EQ(detail, "");
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_EQ(detail.compare(0, c.detail.size(), c.detail), 0) << detail;
+      EXPECT_EQ(told, detail + ": " + ReasonOf(static_cast<DWORD>(c.status)) + "\n");
+    }
+  }
+  // Each thread has its own.
+  std::string other;
+  std::thread([&] { other = RegistryFailureDetail(); }).join();
+  EXPECT_EQ(other, "");
 }
 
 TEST_F(RegistryTest, HostileNamesAndTextsAreRefusedAndTheFileStaysWhole) {

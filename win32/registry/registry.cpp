@@ -68,6 +68,33 @@ bool IsVerbCommand(const std::string& path, std::string& extension) {
   return true;
 }
 
+thread_local std::string failureDetail;
+// What the running call was doing when it failed, for standard error.
+thread_local std::string failureWhat;
+
+void BeginCall() {
+  win32::registry::BeginCall();
+  failureWhat.clear();
+}
+
+// Ends a registry call: a failure is left for GetLastError and
+// RegistryFailureDetail, and told on standard error when it concerns a file.
+LSTATUS Finish(LSTATUS error) {
+  if (error == ERROR_SUCCESS) return error;
+  SetLastError(static_cast<DWORD>(error));
+  failureDetail = win32::registry::NotedFailure();
+  if (!failureDetail.empty()) {
+    char reason[256] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, reason, sizeof reason, nullptr);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r')) reason[--length] = '\0';
+    if (length == 0) std::snprintf(reason, sizeof reason, "error %ld", static_cast<long>(error));
+    std::fprintf(stderr, "%s%s: %s\n", failureWhat.c_str(), failureDetail.c_str(), reason);
+  }
+  SetLastError(static_cast<DWORD>(error));
+  return error;
+}
+
 LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
   Store store;
   LSTATUS error = win32::registry::ReadStore(store);
@@ -78,9 +105,7 @@ LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace
-
-LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+LSTATUS OpenKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result) {
   OpenKey parent;
   std::string path;
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -90,12 +115,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKE
   return OpenExisting(path, access, result);
 }
 
-LSTATUS WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-  return RegOpenKeyExA(key, subKey, 0, MAXIMUM_ALLOWED, result);
-}
-
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REGSAM access,
-                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LSTATUS CreateKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD disposition) {
   OpenKey parent;
   std::string path;
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -125,8 +145,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REG
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
-  win32::registry::BeginCall();
+LSTATUS SetValueCall(HKEY key, LPCSTR valueName, DWORD type, const BYTE* data, DWORD size) {
   OpenKey open;
   if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
   if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -153,15 +172,14 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, con
   if (error != ERROR_SUCCESS) {
     // The tool counts a type as associated when its key exists: the type
     // goes whole, so that nothing half-registered looks associated.
-    std::fprintf(stderr, "%s could not be registered with the desktop: %s\n", extension.c_str(),
-                 win32::registry::NotedFailure().c_str());
+    failureWhat = extension + " could not be registered with the desktop: ";
     win32::registry::EraseKey(locked.store(), extension);
     locked.Write();
   }
   return error;
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD size) {
   OpenKey open;
   if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
   if ((open.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -188,7 +206,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD typ
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegCloseKey(HKEY key) {
+LSTATUS CloseKeyCall(HKEY key) {
   if (key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> hold(openKeysMutex);
   OpenKey* open = reinterpret_cast<OpenKey*>(key);
@@ -196,3 +214,37 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
   delete open;
   return ERROR_SUCCESS;
 }
+
+}  // namespace
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+  BeginCall();
+  return Finish(OpenKeyCall(key, subKey, access, result));
+}
+
+LSTATUS WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  return RegOpenKeyExA(key, subKey, 0, MAXIMUM_ALLOWED, result);
+}
+
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REGSAM access,
+                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+  BeginCall();
+  return Finish(CreateKeyCall(key, subKey, access, result, disposition));
+}
+
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  BeginCall();
+  return Finish(SetValueCall(key, valueName, type, data, size));
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+  BeginCall();
+  return Finish(QueryValueCall(key, valueName, type, data, size));
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY key) {
+  BeginCall();
+  return Finish(CloseKeyCall(key));
+}
+
+LPCSTR WINAPI RegistryFailureDetail() { return failureDetail.c_str(); }
