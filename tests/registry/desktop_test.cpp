@@ -234,6 +234,13 @@ TEST_F(DesktopTest, TheEntrysCommandExtractsAnArchiveBesideItselfWhateverTheName
   EXPECT_EQ(beside["hello.txt"], "hello from the archive\n");
   EXPECT_FALSE(fs::exists(work / "hello.txt"));
   EXPECT_NE(output.find("Files inside = 1"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nVorelPack ended with status 0\n"), std::string::npos) << output;
+
+  // A damaged archive: the packer's failure status is told and passed on.
+  fs::path damaged = archiveFolder / "damaged.vrp";
+  WriteFile(damaged, "VR1");
+  EXPECT_EQ(RunIn(ExpandExec(EntryLine(entry, "Exec"), damaged.string()), work, &output), 1) << output;
+  EXPECT_NE(output.find("\nVorelPack ended with status 1\n"), std::string::npos) << output;
 }
 
 TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLeftOut) {

@@ -22,34 +22,6 @@ namespace win32::registry {
 
 namespace {
 
-// Runs the command in the file's own folder with the file in place of each
-// "%1" argument, and keeps its report on the screen until Return is pressed
-// when it runs in a terminal.
-const char kOpenScript[] =
-    "#!/bin/sh\n"
-    "# Opens a file with the command registered for its type: runs the command\n"
-    "# in the file's own folder, with the file in place of each %1 argument, and\n"
-    "# keeps the command's report readable until Return is pressed.\n"
-    "file=$1\n"
-    "shift\n"
-    "case $file in\n"
-    "  */*) folder=${file%/*} ;;\n"
-    "  *) folder=. ;;\n"
-    "esac\n"
-    "cd \"${folder:-/}\" || exit 1\n"
-    "for argument do\n"
-    "  shift\n"
-    "  [ \"$argument\" = \"%1\" ] && argument=$file\n"
-    "  set -- \"$@\" \"$argument\"\n"
-    "done\n"
-    "\"$@\"\n"
-    "status=$?\n"
-    "if [ -t 0 ]; then\n"
-    "  printf '\\nPress Return to close this window. '\n"
-    "  read -r answer\n"
-    "fi\n"
-    "exit $status\n";
-
 // What one extension's registration is made of.
 struct FileType {
   std::string name;         // "vrp"
@@ -167,13 +139,72 @@ std::string IconName(const FileType& type) {
   return name;
 }
 
-std::string DesktopEntry(const FileType& type, const std::string& openScript) {
-  std::string exec = ExecArgument(openScript) + " %f";
-  for (const std::string& argument : type.command) exec += " " + ExecArgument(argument);
+// A word of a shell script that stands for text exactly, whatever it holds.
+std::string ShellWord(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The command's program by its name alone ("VorelPack"), or the verb.
+std::string ProgramName(const FileType& type) {
   std::string program = std::filesystem::path(type.command[0]).stem().string();
+  return program.empty() ? type.verb : program;
+}
+
+// The opener the desktop entry runs with the file: it runs the type's
+// command in the file's own folder, with the file in place of each "%1"
+// argument, tells the command's exit status, and keeps the report on the
+// screen until Return is pressed when it runs in a terminal. The command is
+// written into the script, so that the entry's Exec line holds no argument
+// that needs quoting: xdg-open without a desktop environment splits that
+// line at every blank and keeps the quotes.
+std::string OpenScript(const FileType& type) {
+  std::string command;
+  for (const std::string& argument : type.command) command += " " + ShellWord(argument);
+  return "#!/bin/sh\n"
+         "# Opens a ." + type.name + " file with the command registered for the type, in the\n"
+         "# file's own folder, and keeps the command's report readable until Return\n"
+         "# is pressed. Written by the registration of the type; written again when\n"
+         "# it is registered again.\n"
+         "file=$1\n"
+         "case $file in\n"
+         "  /*) ;;\n"
+         "  *) file=$PWD/$file ;;\n"
+         "esac\n"
+         "cd \"${file%/*}/\" || exit 1\n"
+         "set --" + command + "\n"
+         "for argument do\n"
+         "  shift\n"
+         "  [ \"$argument\" = \"%1\" ] && argument=$file\n"
+         "  set -- \"$@\" \"$argument\"\n"
+         "done\n"
+         "\"$@\"\n"
+         "status=$?\n"
+         "printf '\\n%s ended with status %d\\n' " + ShellWord(ProgramName(type)) + " \"$status\"\n"
+         "if [ -t 0 ]; then\n"
+         "  printf 'Press Return to close this window. '\n"
+         "  read -r answer\n"
+         "fi\n"
+         "exit $status\n";
+}
+
+// A path that every launcher takes as it is at the head of an Exec line:
+// none of the characters that the entry's quoting, a shell or a field code
+// would take for something else.
+bool IsPlainExecWord(const std::string& path) {
+  for (char c : path) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && !std::isalnum(byte) && std::string("/._-+,@=:").find(c) == std::string::npos) return false;
+  }
+  return !path.empty();
+}
+
+std::string DesktopEntry(const FileType& type, const std::string& openScript) {
+  std::string exec = (IsPlainExecWord(openScript) ? openScript : ExecArgument(openScript)) + " %f";
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + EntryValue(program.empty() ? type.verb : program) + "\n"
+         "Name=" + EntryValue(ProgramName(type)) + "\n"
          "Comment=" + EntryValue(type.verb + ": " + type.description) + "\n"
          "Icon=" + IconName(type) + "\n"
          "Exec=" + EntryValue(exec) + "\n"
@@ -422,7 +453,7 @@ DWORD Register(const FileType& type) {
       error = staging.Add(places.dataHome + "/icons/hicolor/" + size + "/mimetypes/" + places.iconName + ".png", png);
     }
   }
-  if (error == ERROR_SUCCESS) error = staging.Add(places.script, kOpenScript, 0755);
+  if (error == ERROR_SUCCESS) error = staging.Add(places.script, OpenScript(type), 0755);
   if (error == ERROR_SUCCESS) error = staging.Add(places.entry, DesktopEntry(type, places.script));
   if (error == ERROR_SUCCESS) {
     error = staging.Add(places.list, WithDefaultApplication(list, type.mimeType, places.entryName));
