@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RegistryTest.h"
@@ -254,46 +256,67 @@ TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLef
 TEST_F(DesktopTest, TwoToolsRegisteringAtOnceLeaveTheStoreAndTheEntryNamingOnePacker) {
   // Two copies of the tool started from different folders register the same
   // type at the same moment; whichever wins, the store's command and what the
-  // desktop entry runs name the same packer after every round.
-  // Each writes the icon beside it, as the tool does; only the first folder
-  // has one, so the two registrations take different times.
+  // desktop entry runs name the same packer after every round. Each writes
+  // the icon beside it, as the tool does; only the first folder has one, so
+  // the two registrations take different times. The store's lock belongs to
+  // each open of the lock file, so two threads of one process wait for each
+  // other as two processes do.
   const std::string programs[] = {(Root() / "first/VorelPack").string(), (Root() / "second/VorelPack").string()};
   fs::create_directories(Root() / "first");
   fs::copy_file(std::string(RESOURCES_DIR) + "/vrp.ico", Root() / "first/vrp.ico");
-  for (int round = 0; round < 12; ++round) {
-    SCOPED_TRACE(round);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> tools;
-    for (const std::string& program : programs) {
-      pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
+  auto registration = [](const std::string& program) {
+    const std::string icon = fs::path(program).parent_path().string() + "/vrp.ico,0";
+    return registrytest::SetText(".vrp\\DefaultIcon", "", icon) == ERROR_SUCCESS &&
+           registrytest::SetText(".vrp\\shell", "", "Extract") == ERROR_SUCCESS &&
+           registrytest::SetText(".vrp\\shell\\Extract\\command", "", "\"" + program + "\" %1") == ERROR_SUCCESS;
+  };
+  for (bool threads : {false, true}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(threads ? "threads" : "processes") + ", round " + std::to_string(round));
+      if (threads) {
+        std::promise<void> go;
+        std::shared_future<void> started = go.get_future().share();
+        bool written[2] = {false, false};
+        std::vector<std::thread> tools;
+        for (int i = 0; i < 2; ++i) {
+          tools.emplace_back([&, i] {
+            started.wait();
+            written[i] = registration(programs[i]);
+          });
+        }
+        go.set_value();
+        for (std::thread& tool : tools) tool.join();
+        EXPECT_TRUE(written[0] && written[1]);
+      } else {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> tools;
+        for (const std::string& program : programs) {
+          pid_t pid = fork();
+          ASSERT_GE(pid, 0);
+          if (pid == 0) {
+            close(go[1]);
+            char none;
+            if (read(go[0], &none, 1) != 0) _exit(2);  // both start when the pipe closes
+            _exit(registration(program) ? 0 : 1);
+          }
+          tools.push_back(pid);
+        }
+        close(go[0]);
         close(go[1]);
-        char none;
-        if (read(go[0], &none, 1) != 0) _exit(2);  // both start when the pipe closes
-        const std::string icon = fs::path(program).parent_path().string() + "/vrp.ico,0";
-        bool written = registrytest::SetText(".vrp\\DefaultIcon", "", icon) == ERROR_SUCCESS &&
-                       registrytest::SetText(".vrp\\shell", "", "Extract") == ERROR_SUCCESS &&
-                       registrytest::SetText(".vrp\\shell\\Extract\\command", "", "\"" + program + "\" %1") ==
-                           ERROR_SUCCESS;
-        _exit(written ? 0 : 1);
+        for (pid_t pid : tools) {
+          int status = 0;
+          ASSERT_EQ(waitpid(pid, &status, 0), pid);
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
       }
-      tools.push_back(pid);
+      const std::string stored = registrytest::TextOf(".vrp\\shell\\Extract\\command");
+      const bool first = stored.find(programs[0]) != std::string::npos;
+      ASSERT_NE(stored.find(programs[first ? 0 : 1]), std::string::npos) << stored;
+      const std::string runs = WhatTheEntryRuns("vrp");
+      EXPECT_NE(runs.find(programs[first ? 0 : 1]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
+      EXPECT_EQ(runs.find(programs[first ? 1 : 0]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
     }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t pid : tools) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    const std::string stored = registrytest::TextOf(".vrp\\shell\\Extract\\command");
-    const bool first = stored.find(programs[0]) != std::string::npos;
-    ASSERT_NE(stored.find(programs[first ? 0 : 1]), std::string::npos) << stored;
-    const std::string runs = WhatTheEntryRuns("vrp");
-    EXPECT_NE(runs.find(programs[first ? 0 : 1]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
-    EXPECT_EQ(runs.find(programs[first ? 1 : 0]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
   }
 }
 
