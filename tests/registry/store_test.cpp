@@ -216,6 +216,48 @@ TEST_F(RegistryTest, ACrashBeforeTheRenameLeavesTheOldFileAndTheNextChangeCleans
   EXPECT_EQ(TextOf(".vrjob"), "next");
 }
 
+TEST_F(RegistryTest, AStoreThatIsASymbolicLinkIsChangedWhereTheLinkLeads) {
+  // A user who keeps dotfiles in a repository links the store there.
+  const fs::path dotfiles = Root() / "dotfiles";
+  const struct {
+    const char* what;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link, what it holds
+    fs::path target;                                    // the file written
+  } cases[] = {
+      {"a relative link", {{StoreFile(), "../../dotfiles/registry.reg"}}, dotfiles / "registry.reg"},
+      {"an absolute link to a link",
+       {{StoreFile(), dotfiles / "current.reg"}, {dotfiles / "current.reg", "store/registry.reg"}},
+       dotfiles / "store/registry.reg"},
+      {"a link to a file not yet there", {{StoreFile(), dotfiles / "new.reg"}}, dotfiles / "new.reg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    fs::remove_all(dotfiles);
+    fs::create_directories(StoreFile().parent_path());
+    fs::create_directories(dotfiles / "store");
+    for (const auto& [link, leads] : c.links) fs::create_symlink(leads, link);
+    if (c.target.filename() != "new.reg") {
+      WriteFile(c.target, "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.old]\n@=\"kept\"\n");
+    }
+
+    ASSERT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_SUCCESS);
+    for (const auto& [link, leads] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(link)) << link;
+      EXPECT_EQ(fs::read_symlink(link), leads);
+    }
+    std::string written = ReadFile(c.target);
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\.vrp]\n@=\"Vorel Packed File\"\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(".old") != std::string::npos, c.target.filename() != "new.reg") << written;
+    EXPECT_EQ(TextOf(".vrp"), "Vorel Packed File");
+    // Nothing is left beside the link or its target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(StoreFile().parent_path()), fs::directory_iterator()), 2);
+    for (const auto& entry : fs::recursive_directory_iterator(dotfiles)) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+  }
+}
+
 TEST_F(RegistryTest, AFileThatCannotBeParsedIsNeverOverwritten) {
   const std::vector<std::string> damaged = {
       "",

@@ -198,9 +198,12 @@ DWORD LockedStore::Write() {
   if (error_ != ERROR_SUCCESS) return error_;
   std::string after = Format(store_);
   if (exists_ && after == written_) return ERROR_SUCCESS;
-  // The temporary name is fixed: only the lock holder writes it, and one left
-  // by a crash is replaced by the next change.
-  DWORD error = ReplaceFile(path_, after, path_ + ".tmp");
+  // A store that is a symbolic link is changed where the link leads, and
+  // the link stays. The temporary name is fixed: only the lock holder
+  // writes it, and one left by a crash is replaced by the next change.
+  std::string target = FollowLinks(path_);
+  DWORD error = target == path_ ? ERROR_SUCCESS : MakeFolders(FolderOf(target));
+  if (error == ERROR_SUCCESS) error = ReplaceFile(target, after, target + ".tmp");
   if (error != ERROR_SUCCESS) return error;
   exists_ = true;
   written_ = after;

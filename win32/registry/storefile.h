@@ -69,7 +69,8 @@ class LockedStore {
   DWORD error() const { return error_; }
   Store& store() { return store_; }
   // Writes store() when it differs from the file: whole, to a temporary file
-  // beside it, renamed into place.
+  // beside it, renamed into place. A store that is a symbolic link is
+  // written where the link leads; the link stays.
   DWORD Write();
 
  private:
