@@ -36,7 +36,7 @@ std::string DefaultValue(const Store& store, const std::string& path) {
   auto key = store.keys.find(path);
   if (key == store.keys.end()) return "";
   auto value = key->second.find("");
-  return value == key->second.end() ? "" : value->second;
+  return value == key->second.end() || !value->second.IsText() ? "" : value->second.text;
 }
 
 // Letters, digits and "+-_." only, so that the name makes a MIME type, a

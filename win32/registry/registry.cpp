@@ -164,7 +164,7 @@ LSTATUS SetValueCall(HKEY key, LPCSTR valueName, DWORD type, const BYTE* data, D
   if (error != ERROR_SUCCESS) return error;
   auto found = locked.store().keys.find(open.path);
   if (found == locked.store().keys.end()) return ERROR_KEY_DELETED;
-  found->second[name] = text;
+  found->second[name] = win32::registry::Value{text, {}};
   error = locked.Write();
   std::string extension;
   if (error != ERROR_SUCCESS || !name.empty() || !IsVerbCommand(open.path, extension)) return error;
@@ -192,9 +192,29 @@ LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LP
   if (keyFound == store.keys.end()) return ERROR_KEY_DELETED;
   auto valueFound = keyFound->second.find(win32::AnsiToUtf8(valueName != nullptr ? valueName : ""));
   if (valueFound == keyFound->second.end()) return ERROR_FILE_NOT_FOUND;
-  std::string text = win32::Utf8ToCodePage(valueFound->second, win32::AnsiCodePage());
-  DWORD needed = static_cast<DWORD>(text.size() + 1);
-  if (type != nullptr) *type = REG_SZ;
+  // A text comes in the code page with its terminating zero; a value of
+  // another kind as its bytes, texts inside it in the code page too.
+  const win32::registry::Value& value = valueFound->second;
+  unsigned kind = REG_SZ;
+  std::string text;
+  if (value.IsText()) {
+    text = win32::Utf8ToCodePage(value.text, win32::AnsiCodePage()) + '\0';
+  } else {
+    win32::registry::DecodeTyped(value.typed, kind, text);
+    std::string utf8;
+    if ((kind == REG_SZ || kind == REG_EXPAND_SZ || kind == REG_MULTI_SZ) &&
+        win32::registry::Utf16ToUtf8(text, utf8)) {
+      text.clear();
+      // Byte by byte around the zeros that end each text.
+      std::size_t start = 0;
+      for (std::size_t end; (end = utf8.find('\0', start)) != std::string::npos; start = end + 1) {
+        text += win32::Utf8ToCodePage(utf8.substr(start, end - start), win32::AnsiCodePage()) + '\0';
+      }
+      text += win32::Utf8ToCodePage(utf8.substr(start), win32::AnsiCodePage());
+    }
+  }
+  DWORD needed = static_cast<DWORD>(text.size());
+  if (type != nullptr) *type = kind;
   if (data == nullptr) {
     if (size != nullptr) *size = needed;
     return ERROR_SUCCESS;
@@ -202,7 +222,7 @@ LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LP
   DWORD room = *size;
   *size = needed;
   if (room < needed) return ERROR_MORE_DATA;
-  std::memcpy(data, text.c_str(), needed);
+  std::memcpy(data, text.data(), needed);
   return ERROR_SUCCESS;
 }
 

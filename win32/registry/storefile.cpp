@@ -75,8 +75,9 @@ namespace {
 DWORD ParseBytes(const std::string& path, const std::string& bytes, bool exists, Store& store) {
   store.keys.clear();
   if (!exists) return ERROR_SUCCESS;
-  if (Parse(bytes, store)) return ERROR_SUCCESS;
-  NoteFailure(path);
+  std::string why;
+  if (Parse(bytes, store, &why)) return ERROR_SUCCESS;
+  NoteFailure(path + ", " + why);
   return ERROR_BADDB;
 }
 
