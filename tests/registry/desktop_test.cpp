@@ -408,4 +408,66 @@ TEST_F(DesktopTest, AFailedRegistrationOverAnEarlierOneTakesTheTypeOffTheDesktop
   EXPECT_EQ(registrytest::TextOf(".vrjob\\shell"), "Execute Job");
 }
 
+TEST_F(DesktopTest, TheDocumentedUndoRemovesEverythingTheRegistrationMade) {
+  // The shell commands the documentation gives, as they stand there.
+  const std::string doc = ReadFile(fs::path(RESOURCES_DIR).parent_path() / "docs/desktop-files.md");
+  const std::size_t section = doc.find("## Undoing it");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = doc.find("```sh\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = doc.find("```\n", start + 6);
+  ASSERT_NE(end, std::string::npos);
+  WriteFile(Root() / "undo.sh", doc.substr(start + 6, end - start - 6));
+
+  // What the user had before: nothing; other sections of mimeapps.list; and
+  // another application's entry, MIME package, icon and default, with the
+  // desktop's caches of them.
+  const std::string other =
+      "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=text/x-other;\n";
+  const std::string otherPackage =
+      "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"text/x-other\"><glob pattern=\"*.other\"/></mime-type>\n</mime-info>\n";
+  const struct {
+    const char* what;
+    std::string list;  // mimeapps.list, "" for none
+    bool otherApplication;
+  } cases[] = {
+      {"nothing", "", false},
+      {"other sections", "[Added Associations]\ntext/plain=editor.desktop;\n\n[Removed Associations]\nimage/png=x.desktop;\n",
+       false},
+      {"another application",
+       "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\ntext/plain=editor.desktop;\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    fs::remove_all(ConfigHome());
+    if (!c.list.empty()) WriteFile(ConfigHome() / "mimeapps.list", c.list);
+    if (c.otherApplication) {
+      WriteFile(DataHome() / "applications/other.desktop", other);
+      WriteFile(DataHome() / "mime/packages/other.xml", otherPackage);
+      WriteFile(DataHome() / "icons/hicolor/16x16/apps/other.png", "png");
+      Xdg({"update-mime-database", (DataHome() / "mime").string()});
+      Xdg({"update-desktop-database", (DataHome() / "applications").string()});
+    }
+    const std::set<std::string> before = PathsBelow(Root());
+
+    WriteBoth(VORELPACK_BINARY);
+    ASSERT_TRUE(fs::exists(Entry("vrp")));
+    std::string output;
+    EXPECT_EQ(RunIn({"sh", "-e", (Root() / "undo.sh").string()}, Root(), &output), 0) << output;
+
+    EXPECT_EQ(PathsBelow(Root()), before);
+    if (!c.list.empty()) {
+      EXPECT_EQ(ReadFile(ConfigHome() / "mimeapps.list"), c.list);
+    }
+    if (c.otherApplication) {
+      EXPECT_EQ(ReadFile(DataHome() / "applications/other.desktop"), other);
+      WriteFile(Root() / "files/a.other", "x");
+      EXPECT_EQ(Xdg({"xdg-mime", "query", "filetype", "files/a.other"}), "text/x-other");
+      fs::remove_all(Root() / "files");
+    }
+  }
+}
+
 }  // namespace
