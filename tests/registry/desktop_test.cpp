@@ -251,6 +251,22 @@ TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLef
   EXPECT_FALSE(fs::exists(DataHome() / "applications"));
   EXPECT_FALSE(fs::exists(DataHome() / "mime"));
   EXPECT_FALSE(fs::exists(ConfigHome() / "mimeapps.list"));
+
+  // A command the desktop cannot take is kept in the store alone, and the
+  // type's earlier registration no longer runs the command it replaced.
+  WriteBoth(VORELPACK_BINARY);
+  ASSERT_TRUE(fs::exists(Entry("vrp")));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(registrytest::SetText(".vrp\\shell\\Extract\\command", "", "\"/bin/x\ty\" %1"), ERROR_SUCCESS);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(".vrp is not registered with the desktop: its command holds a control character"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(registrytest::TextOf(".vrp\\shell\\Extract\\command"), "\"/bin/x\ty\" %1");
+  EXPECT_FALSE(fs::exists(Entry("vrp")));
+  EXPECT_FALSE(fs::exists(DataHome() / "vorelpack/open-vrp"));
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrp"}), "");
+  EXPECT_TRUE(fs::exists(Entry("vrjob")));
 }
 
 TEST_F(DesktopTest, TwoToolsRegisteringAtOnceLeaveTheStoreAndTheEntryNamingOnePacker) {

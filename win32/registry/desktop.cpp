@@ -408,10 +408,14 @@ std::string WithoutDefaultApplication(const std::string& list, const std::string
 // Updates the desktop's caches of MIME types and entries, where there are
 // folders for them.
 void UpdateCaches(const Places& places) {
-  struct stat info;
-  for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
-    std::string folder = places.dataHome + (tool[7] == 'm' ? "/mime" : "/applications");
-    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) RunQuietly({tool, folder});
+  const std::pair<const char*, const char*> caches[] = {
+      {"update-mime-database", "/mime"},
+      {"update-desktop-database", "/applications"},
+  };
+  for (const auto& [tool, folder] : caches) {
+    struct stat info;
+    std::string path = places.dataHome + folder;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) RunQuietly({tool, path});
   }
 }
 
@@ -481,8 +485,12 @@ DWORD RegisterWithDesktop(const Store& store, const std::string& extension) {
   FileType type;
   if (!ReadFileType(store, extension, type)) return ERROR_SUCCESS;
   if (HasControlCharacter(type.command)) {
+    // Kept in the store alone; an earlier registration must not go on
+    // running a command the store no longer holds.
     std::fprintf(stderr, "%s is not registered with the desktop: its command holds a control character\n",
                  extension.c_str());
+    const Places places = PlacesOf(type);
+    if (TakeOffDesktop(type, places)) UpdateCaches(places);
     return ERROR_SUCCESS;
   }
   return Register(type);

@@ -21,7 +21,8 @@ namespace win32::registry {
 // place only when all are written. ERROR_SUCCESS when all are in place, and
 // when there is nothing the desktop can take (no command yet, an extension
 // that cannot make a MIME type, a command with a control character: the
-// last is told on standard error). Otherwise the error, with the file
+// last is told on standard error, and an earlier registration of the type
+// is taken off the desktop). Otherwise the error, with the file
 // concerned noted (NoteFailure), after the type's files are taken off the
 // desktop, those of an earlier registration too: the desktop then opens the
 // type with nothing rather than with a command the store no longer holds.
