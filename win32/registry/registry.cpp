@@ -205,7 +205,7 @@ LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LP
     if ((kind == REG_SZ || kind == REG_EXPAND_SZ || kind == REG_MULTI_SZ) &&
         win32::registry::Utf16ToUtf8(text, utf8)) {
       text.clear();
-      // Byte by byte around the zeros that end each text.
+      // Text by text: the zeros that end them stay.
       std::size_t start = 0;
       for (std::size_t end; (end = utf8.find('\0', start)) != std::string::npos; start = end + 1) {
         text += win32::Utf8ToCodePage(utf8.substr(start, end - start), win32::AnsiCodePage()) + '\0';

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ bool HexBytes(const std::string& list, std::string* bytes) {
   for (;;) {
     std::size_t end = list.find('\n', start);
     std::string part = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (start > 0) part.erase(0, part.find_first_not_of(" \t") == std::string::npos ? part.size() : part.find_first_not_of(" \t"));
+    if (start > 0) part.erase(0, std::min(part.size(), part.find_first_not_of(" \t")));
     if (end == std::string::npos) {
       if (Continues(part)) return false;
       joined += part;
@@ -174,7 +175,8 @@ bool ReadValue(const std::vector<std::string>& lines, std::size_t& i, std::strin
 // "[HKEY_CLASSES_ROOT\path]" to path.
 bool ReadSection(const std::string& line, std::string& path, std::string& why) {
   std::string prefix = std::string("[") + kRoot + "\\";
-  why = line.compare(0, 2, "[-") == 0 ? "a key deletion, which a store cannot keep" : "a key outside " + std::string(kRoot);
+  why = line.compare(0, 2, "[-") == 0 ? std::string("a key deletion, which a store cannot keep")
+                                      : std::string("a key outside ") + kRoot;
   if (line.size() < prefix.size() || !SameName(line.substr(0, prefix.size()), prefix)) return false;
   why = "a key name that cannot be kept";
   if (line.back() != ']') return false;
@@ -371,7 +373,8 @@ std::string Format(const Store& store) {
   for (const auto& [path, values] : store.keys) {
     text += std::string("[") + kRoot + "\\" + path + "]\n";
     for (const auto& [name, value] : values) {
-      text += (name.empty() ? std::string("@") : Quoted(name)) + "=" + (value.IsText() ? Quoted(value.text) : value.typed) + "\n";
+      text += (name.empty() ? std::string("@") : Quoted(name)) + "=";
+      text += (value.IsText() ? Quoted(value.text) : value.typed) + "\n";
     }
     text += "\n";
   }
