@@ -30,6 +30,10 @@ packages=(
   # (xdg-mime reads the user's MIME database through mimetype, of the Perl
   # package)
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  # the terminal emulator that the desktop entries ask for (Terminal=true),
+  # in which the opening tests see the packer's report and press Return; GLib's
+  # gio, the launcher those tests and the install test open files and entries with
+  xterm libglib2.0-bin
   # the tool's JPEG decoder, and the stock encoder and decoder that the tests
   # make their JPEG files with and the benchmark compares against
   libjpeg62-turbo-dev libjpeg-turbo-progs

@@ -1,35 +1,104 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and starts the installed tool as
-# its desktop entry does: in the entry's folder, on the headless backend,
-# with a script that registers the file types and ends. The installed tool
-# must find the installed Resources folder and register the installed packer.
+# Installs the build into scratch prefixes whose names hold what a desktop
+# entry must escape (blanks, '$', '%', quotes, a backquote), checks that the
+# installed desktop entry is valid and names the installed folder exactly,
+# and has the desktop's own launcher start the installed tool from that
+# entry: in the entry's folder, on the headless backend, with a script that
+# registers the file types and ends. The installed tool must find the
+# installed Resources folder and register the installed packer.
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-prefix=$scratch/prefix
 
-cmake --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/VorelPack bin/VorelPackTool bin/vrp.ico bin/vrjob.ico share/vorelpack/Resources/skin1/colours.dat \
-         share/vorelpack/Resources/dark/colours.dat share/vorelpack/Resources/Pointers/Arrow.cur \
-         share/applications/VorelPackTool.desktop; do
-  [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
-done
-entry=$prefix/share/applications/VorelPackTool.desktop
-if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$entry"; fi
+# A string value of a desktop entry as the desktop reads it.
+entry_string() {
+  local value=$1 text= c
+  while [ -n "$value" ]; do
+    c=${value:0:1} value=${value:1}
+    if [ "$c" = '\' ] && [ -n "$value" ]; then
+      c=${value:0:1} value=${value:1}
+      case $c in s) c=' ' ;; t) c=$'\t' ;; n) c=$'\n' ;; r) c=$'\r' ;; esac
+    fi
+    text+=$c
+  done
+  printf '%s' "$text"
+}
 
-folder=$(sed -n 's/^Path=//p' "$entry")
-program=$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$entry")
-[ "$folder" = "$prefix/bin" ] || { echo "the entry starts the tool in $folder"; exit 1; }
-[ "$program" = "$prefix/bin/VorelPackTool" ] || { echo "the entry runs $program"; exit 1; }
+# The program of an Exec value that is one quoted word, as the desktop
+# reads it: the string value's escapes, then the quoting, then "%%".
+exec_program() {
+  local quoted text= c
+  quoted=$(entry_string "$1")
+  case $quoted in \"*\") quoted=${quoted:1:${#quoted}-2} ;; *) echo "Exec is not one quoted word: $1" >&2; return 1 ;; esac
+  while [ -n "$quoted" ]; do
+    c=${quoted:0:1} quoted=${quoted:1}
+    if [ "$c" = '\' ]; then c=${quoted:0:1} quoted=${quoted:1}; fi
+    if [ "$c" = % ]; then quoted=${quoted:1}; fi
+    text+=$c
+  done
+  printf '%s' "$text"
+}
 
+key() { sed -n "s/^$1=//p" "$2"; }
+
+# Installs into the prefix and checks the desktop entry there.
+install_into() {
+  local prefix=$1 entry f
+  cmake --install "$build" --prefix "$prefix" > /dev/null
+  for f in bin/VorelPack bin/VorelPackTool bin/vrp.ico bin/vrjob.ico share/vorelpack/Resources/skin1/colours.dat \
+           share/vorelpack/Resources/dark/colours.dat share/vorelpack/Resources/Pointers/Arrow.cur \
+           share/applications/VorelPackTool.desktop; do
+    [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+  done
+  entry=$prefix/share/applications/VorelPackTool.desktop
+  desktop-file-validate "$entry" || { echo "the installed desktop entry is not valid:"; cat "$entry"; exit 1; }
+  [ "$(entry_string "$(key Path "$entry")")" = "$prefix/bin" ] || { echo "the entry starts the tool elsewhere:"; cat "$entry"; exit 1; }
+  [ "$(entry_string "$(key Icon "$entry")")" = "$prefix/bin/vrp.ico" ] || { echo "the entry's icon is elsewhere:"; cat "$entry"; exit 1; }
+  # GLib's launcher cannot find a program whose path holds "%%" (a '%'
+  # escaped), so then the entry starts it by a name relative to Path.
+  case $prefix in
+    *%*) [ "$(key Exec "$entry")" = 'sh -c "exec ./VorelPackTool"' ] ;;
+    *) [ "$(exec_program "$(key Exec "$entry")")" = "$prefix/bin/VorelPackTool" ] ;;
+  esac || { echo "the entry runs another program:"; cat "$entry"; exit 1; }
+}
+
+# Starts the installed tool as the desktop does, from its entry, with a
+# headless script, and waits for it to end (the launcher does not wait).
+launch() {
+  local prefix=$1
+  env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_DIRS="$scratch/system" \
+    VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=headless \
+    VORELPACK_HEADLESS_SCRIPT="$scratch/script.txt" VORELPACK_HEADLESS_LOG="$scratch/log.txt" \
+    gio launch "$prefix/share/applications/VorelPackTool.desktop" 2> "$scratch/errors.txt" ||
+    { echo "the desktop could not start the entry:"; cat "$scratch/errors.txt"; exit 1; }
+  # The log is made when the tool opens its window; then it runs until no
+  # process is the installed program.
+  local running process
+  for _ in $(seq 600); do
+    running=
+    for process in /proc/[0-9]*; do
+      [ "$(readlink "$process/exe" 2> /dev/null)" = "$prefix/bin/VorelPackTool" ] && running=1
+    done
+    [ -f "$scratch/log.txt" ] && [ -z "$running" ] && return
+    sleep 0.1
+  done
+  echo "the tool started from $prefix did not end"; exit 1
+}
+
+# A Windows-form command cannot hold '"', so the tool is not registered
+# from this prefix: it is started (it makes its log), and ends when its empty
+# script is used up.
+prefix="$scratch/\"quoted\" \$x \`id\`"
+install_into "$prefix"
+: > "$scratch/script.txt"
+launch "$prefix"
+rm -f "$scratch/log.txt"
+
+prefix="$scratch/pre fix \$HOME 100% 'q' \`id\`"
+install_into "$prefix"
 printf 'move 160 112\nclick\nanswer ok\nanswer ok\nmove 160 168\nclick\n' > "$scratch/script.txt"
-status=0
-(cd "$folder" && env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-   XDG_DATA_DIRS="$scratch/system" VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=headless \
-   VORELPACK_HEADLESS_SCRIPT="$scratch/script.txt" VORELPACK_HEADLESS_LOG="$scratch/log.txt" \
-   "$program" 2> "$scratch/errors.txt") || status=$?
-[ "$status" = 0 ] || { echo "the installed tool ended with status $status"; cat "$scratch/errors.txt"; exit 1; }
+launch "$prefix"
 grep -qF "text=\"Created Association .vrjob\"" "$scratch/log.txt" || { echo "no registration:"; cat "$scratch/log.txt"; exit 1; }
 expected="@=\"\\\"$prefix/bin\\\\VorelPack\\\" %1\""
 [ "$(grep -cF "$expected" "$scratch/registry.reg")" = 2 ] ||

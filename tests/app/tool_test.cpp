@@ -178,11 +178,13 @@ TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) 
                                    "click\nanswer ok\nanswer ok\n" + kNowhere + "snapshot after.png\n" +
                                    kAboutButton + "click\nanswer ok\n" + kExitButton + "click\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Logged(),
-            "snapshot before.png\n" + FailedBoxes("Access is denied.") + "snapshot after.png\n" + kAboutBox);
+  // The second line names the file concerned and the reason.
+  const std::string reason = (folder.path() / "store").string() + ": Access is denied.";
+  EXPECT_EQ(Logged(), "snapshot before.png\n" + FailedBoxes(apptest::Escaped(reason)) + "snapshot after.png\n" +
+                          kAboutBox);
   for (const char* extension : {".vrp", ".vrjob"}) {
-    EXPECT_NE(run.errors.find("VorelPackTool: Failed creating Association " + std::string(extension) +
-                              "\nAccess is denied.\n"),
+    EXPECT_NE(run.errors.find("VorelPackTool: Failed creating Association " + std::string(extension) + "\n" +
+                              reason + "\n"),
               std::string::npos)
         << run.errors;
   }
@@ -226,7 +228,9 @@ TEST_F(ToolTest, ADamagedStoreFileIsLeftUntouched) {
   const apptest::Run run =
       RunTool(std::string(kFirstButton) + "click\nanswer ok\nanswer ok\n" + kExitButton + "click\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Logged(), FailedBoxes("The configuration registry database is corrupt."));
+  EXPECT_EQ(Logged(), FailedBoxes(apptest::Escaped(Store().string() +
+                                                   ", line 4: a value that cannot be read: "
+                                                   "The configuration registry database is corrupt.")));
   EXPECT_EQ(ReadFile(Store()), damaged);
 }
 

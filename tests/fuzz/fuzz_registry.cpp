@@ -22,14 +22,14 @@ bool SameStore(const Store& a, const Store& b) {
   for (auto x = a.keys.begin(), y = b.keys.begin(); x != a.keys.end(); ++x, ++y) {
     if (x->first != y->first || x->second.size() != y->second.size()) return false;
     for (auto v = x->second.begin(), w = y->second.begin(); v != x->second.end(); ++v, ++w) {
-      if (v->first != w->first || v->second != w->second) return false;
+      if (v->first != w->first || !(v->second == w->second)) return false;
     }
   }
   return true;
 }
 
 DWORD AddProbe(Store& store) {
-  store.keys[win32::registry::AddKey(store, ".probe")][""] = "added";
+  store.keys[win32::registry::AddKey(store, ".probe")][""] = win32::registry::Value{"added", {}};
   return ERROR_SUCCESS;
 }
 

@@ -42,17 +42,28 @@ std::string TextOf(const std::string& subKey, const std::string& name) {
   return std::string(text, size - 1);
 }
 
+LSTATUS TryAssociation(const std::string& extension, const std::string& program, const std::string& verb,
+                       const std::string& description, const std::string& icon) {
+  const std::pair<std::string, std::string> values[] = {
+      {extension, description},
+      {extension + "\\DefaultIcon", icon + ",0"},
+      {extension + "\\shell", verb},
+  };
+  for (const auto& [subKey, text] : values) {
+    LSTATUS status = SetText(subKey, "", text);
+    if (status != ERROR_SUCCESS) return status;
+  }
+  HKEY verbKey = nullptr;
+  LSTATUS status = RegCreateKeyExA(HKEY_CLASSES_ROOT, (extension + "\\shell\\" + verb).c_str(), 0, nullptr,
+                                   REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &verbKey, nullptr);
+  if (status != ERROR_SUCCESS) return status;
+  RegCloseKey(verbKey);
+  return SetText(extension + "\\shell\\" + verb + "\\command", "", "\"" + program + "\" %1");
+}
+
 void WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon) {
-  ASSERT_EQ(SetText(extension, "", description), ERROR_SUCCESS);
-  ASSERT_EQ(SetText(extension + "\\DefaultIcon", "", icon + ",0"), ERROR_SUCCESS);
-  ASSERT_EQ(SetText(extension + "\\shell", "", verb), ERROR_SUCCESS);
-  HKEY verbKey = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (extension + "\\shell\\" + verb).c_str(), 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &verbKey, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(verbKey);
-  ASSERT_EQ(SetText(extension + "\\shell\\" + verb + "\\command", "", "\"" + program + "\" %1"), ERROR_SUCCESS);
+  ASSERT_EQ(TryAssociation(extension, program, verb, description, icon), ERROR_SUCCESS);
 }
 
 }  // namespace registrytest

@@ -32,6 +32,10 @@ class RegistryTest : public ::testing::Test {
 void WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon);
 
+// The same, answering the first call's status that was not ERROR_SUCCESS.
+LSTATUS TryAssociation(const std::string& extension, const std::string& program, const std::string& verb,
+                       const std::string& description, const std::string& icon);
+
 // Sets a value of a subkey of the classes root, creating the key.
 LSTATUS SetText(const std::string& subKey, const std::string& name, const std::string& text);
 // A value of a subkey of the classes root, or "(error N)".

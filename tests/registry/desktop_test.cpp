@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RegistryTest.h"
@@ -120,6 +123,19 @@ class DesktopTest : public RegistryTest {
   }
 
   fs::path Entry(const std::string& name) const { return DataHome() / "applications" / ("vorelpack-" + name + ".desktop"); }
+
+  // The entry's Exec line, followed by the script it runs when its program
+  // is a script the registration wrote: all that decides what opening runs.
+  std::string WhatTheEntryRuns(const std::string& name) const {
+    std::string exec = EntryLine(ReadFile(Entry(name)), "Exec");
+    std::vector<std::string> command = ExpandExec(exec, "file");
+    std::error_code error;
+    if (!command.empty() && fs::is_regular_file(command[0], error) &&
+        command[0].compare(0, DataHome().string().size(), DataHome().string()) == 0) {
+      exec += "\n" + ReadFile(command[0]);
+    }
+    return exec;
+  }
 };
 
 TEST_F(DesktopTest, TheDesktopKnowsBothTypesTheirIconsAndTheirApplication) {
@@ -220,6 +236,13 @@ TEST_F(DesktopTest, TheEntrysCommandExtractsAnArchiveBesideItselfWhateverTheName
   EXPECT_EQ(beside["hello.txt"], "hello from the archive\n");
   EXPECT_FALSE(fs::exists(work / "hello.txt"));
   EXPECT_NE(output.find("Files inside = 1"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nVorelPack ended with status 0\n"), std::string::npos) << output;
+
+  // A damaged archive: the packer's failure status is told and passed on.
+  fs::path damaged = archiveFolder / "damaged.vrp";
+  WriteFile(damaged, "VR1");
+  EXPECT_EQ(RunIn(ExpandExec(EntryLine(entry, "Exec"), damaged.string()), work, &output), 1) << output;
+  EXPECT_NE(output.find("\nVorelPack ended with status 1\n"), std::string::npos) << output;
 }
 
 TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLeftOut) {
@@ -228,16 +251,239 @@ TEST_F(DesktopTest, OnlyAVerbsCommandRegistersAndNamesTheDesktopCannotTakeAreLef
   EXPECT_FALSE(fs::exists(DataHome() / "applications"));
   EXPECT_FALSE(fs::exists(DataHome() / "mime"));
   EXPECT_FALSE(fs::exists(ConfigHome() / "mimeapps.list"));
+
+  // A command the desktop cannot take is kept in the store alone, and the
+  // type's earlier registration no longer runs the command it replaced.
+  WriteBoth(VORELPACK_BINARY);
+  ASSERT_TRUE(fs::exists(Entry("vrp")));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(registrytest::SetText(".vrp\\shell\\Extract\\command", "", "\"/bin/x\ty\" %1"), ERROR_SUCCESS);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(".vrp is not registered with the desktop: its command holds a control character"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(registrytest::TextOf(".vrp\\shell\\Extract\\command"), "\"/bin/x\ty\" %1");
+  EXPECT_FALSE(fs::exists(Entry("vrp")));
+  EXPECT_FALSE(fs::exists(DataHome() / "vorelpack/open-vrp"));
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrp"}), "");
+  EXPECT_TRUE(fs::exists(Entry("vrjob")));
 }
 
-TEST_F(DesktopTest, ADesktopThatCannotBeWrittenLeavesTheAssociationInTheStore) {
-  WriteFile(ConfigHome(), "a file where the configuration folder should be");
-  testing::internal::CaptureStderr();
+TEST_F(DesktopTest, TwoToolsRegisteringAtOnceLeaveTheStoreAndTheEntryNamingOnePacker) {
+  // Two copies of the tool started from different folders register the same
+  // type at the same moment; whichever wins, the store's command and what the
+  // desktop entry runs name the same packer after every round. Each writes
+  // the icon beside it, as the tool does; only the first folder has one, so
+  // the two registrations take different times. The store's lock belongs to
+  // each open of the lock file, so two threads of one process wait for each
+  // other as two processes do.
+  const std::string programs[] = {(Root() / "first/VorelPack").string(), (Root() / "second/VorelPack").string()};
+  fs::create_directories(Root() / "first");
+  fs::copy_file(std::string(RESOURCES_DIR) + "/vrp.ico", Root() / "first/vrp.ico");
+  auto registration = [](const std::string& program) {
+    const std::string icon = fs::path(program).parent_path().string() + "/vrp.ico,0";
+    return registrytest::SetText(".vrp\\DefaultIcon", "", icon) == ERROR_SUCCESS &&
+           registrytest::SetText(".vrp\\shell", "", "Extract") == ERROR_SUCCESS &&
+           registrytest::SetText(".vrp\\shell\\Extract\\command", "", "\"" + program + "\" %1") == ERROR_SUCCESS;
+  };
+  for (bool threads : {false, true}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(threads ? "threads" : "processes") + ", round " + std::to_string(round));
+      if (threads) {
+        std::promise<void> go;
+        std::shared_future<void> started = go.get_future().share();
+        bool written[2] = {false, false};
+        std::vector<std::thread> tools;
+        for (int i = 0; i < 2; ++i) {
+          tools.emplace_back([&, i] {
+            started.wait();
+            written[i] = registration(programs[i]);
+          });
+        }
+        go.set_value();
+        for (std::thread& tool : tools) tool.join();
+        EXPECT_TRUE(written[0] && written[1]);
+      } else {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> tools;
+        for (const std::string& program : programs) {
+          pid_t pid = fork();
+          ASSERT_GE(pid, 0);
+          if (pid == 0) {
+            close(go[1]);
+            char none;
+            if (read(go[0], &none, 1) != 0) _exit(2);  // both start when the pipe closes
+            _exit(registration(program) ? 0 : 1);
+          }
+          tools.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : tools) {
+          int status = 0;
+          ASSERT_EQ(waitpid(pid, &status, 0), pid);
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+      }
+      const std::string stored = registrytest::TextOf(".vrp\\shell\\Extract\\command");
+      const bool first = stored.find(programs[0]) != std::string::npos;
+      ASSERT_NE(stored.find(programs[first ? 0 : 1]), std::string::npos) << stored;
+      const std::string runs = WhatTheEntryRuns("vrp");
+      EXPECT_NE(runs.find(programs[first ? 0 : 1]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
+      EXPECT_EQ(runs.find(programs[first ? 1 : 0]), std::string::npos) << "store: " << stored << "\nentry: " << runs;
+    }
+  }
+}
+
+// Every file and folder below root, by relative path; folders end in '/'.
+std::set<std::string> PathsBelow(const fs::path& root) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string path = fs::relative(entry.path(), root).generic_string();
+    paths.insert(entry.is_directory() && !entry.is_symlink() ? path + "/" : path);
+  }
+  return paths;
+}
+
+TEST_F(DesktopTest, ADesktopThatCannotBeWrittenFailsTheRegistrationAndLeavesNothingOfTheType) {
+  // Root ignores permissions, so what stands in the way is a file where a
+  // folder should be, or a folder where a file should be.
+  const fs::path icon32 = DataHome() / "icons/hicolor/32x32/mimetypes/application-x-vorelpack-vrp.png";
+  const struct {
+    const char* what;
+    fs::path obstacle;
+    bool folder;
+    LSTATUS status;
+    fs::path concerned;
+  } cases[] = {
+      {"the desktop entries' folder is a file", DataHome() / "applications", false, ERROR_ACCESS_DENIED,
+       DataHome() / "applications"},
+      {"the configuration folder is a file", ConfigHome(), false, ERROR_ACCESS_DENIED, ConfigHome()},
+      {"an icon's place is taken by a folder", icon32 / "inside", true, ERROR_ACCESS_DENIED, icon32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    fs::remove_all(ConfigHome());
+    fs::create_directories(DataHome() / "vorelpack");
+    if (c.folder) {
+      fs::create_directories(c.obstacle);
+    } else {
+      WriteFile(c.obstacle, "in the way");
+    }
+    const std::set<std::string> before = PathsBelow(Root());
+
+    testing::internal::CaptureStderr();
+    LSTATUS status = registrytest::TryAssociation(".vrp", VORELPACK_BINARY, "Extract", "Vorel Packed File",
+                                                  std::string(RESOURCES_DIR) + "/vrp.ico");
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << told;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.status));
+    EXPECT_EQ(RegistryFailureDetail(), c.concerned.string());
+    EXPECT_EQ(told, ".vrp could not be registered with the desktop: " + c.concerned.string() + ": Access is denied.\n");
+    // The tool counts a type as associated when its key exists.
+    EXPECT_EQ(registrytest::TextOf(".vrp"), "(error 2)");
+    std::set<std::string> after = PathsBelow(Root());
+    after.erase("data/vorelpack/registry.reg");
+    after.erase("data/vorelpack/registry.reg.lock");
+    EXPECT_EQ(after, before);
+    if (!c.folder) {
+      EXPECT_EQ(ReadFile(c.obstacle), "in the way");
+    }
+  }
+}
+
+TEST_F(DesktopTest, AFailedRegistrationOverAnEarlierOneTakesTheTypeOffTheDesktop) {
+  WriteFile(Root() / "files/a.vrp", "x");
+  WriteFile(ConfigHome() / "mimeapps.list", "[Added Associations]\ntext/plain=editor.desktop;\n");
   WriteBoth(VORELPACK_BINARY);
+  ASSERT_EQ(Xdg({"xdg-mime", "query", "filetype", "files/a.vrp"}), "application/x-vorelpack-vrp");
+  const fs::path icon32 = DataHome() / "icons/hicolor/32x32/mimetypes/application-x-vorelpack-vrp.png";
+  fs::remove(icon32);
+  fs::create_directories(icon32 / "inside");
+
+  testing::internal::CaptureStderr();
+  LSTATUS status = registrytest::TryAssociation(".vrp", "/elsewhere/VorelPack", "Extract", "Vorel Packed File",
+                                                std::string(RESOURCES_DIR) + "/vrp.ico");
   std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_NE(told.find(".vrp could not be registered with the desktop"), std::string::npos) << told;
-  EXPECT_EQ(registrytest::TextOf(".vrjob\\shell\\Execute Job\\command"), std::string("\"") + VORELPACK_BINARY + "\" %1");
-  EXPECT_EQ(ReadFile(ConfigHome()), "a file where the configuration folder should be");
+  EXPECT_EQ(status, ERROR_ACCESS_DENIED) << told;
+  EXPECT_EQ(registrytest::TextOf(".vrp"), "(error 2)");
+  const std::string obstacle = fs::relative(icon32, Root()).generic_string();
+  for (const std::string& path : PathsBelow(Root())) {
+    if (path.compare(0, obstacle.size(), obstacle) == 0) continue;
+    EXPECT_EQ(path.find("vorelpack-vrp"), std::string::npos) << path;
+    EXPECT_EQ(path.find("open-vrp"), std::string::npos) << path;
+  }
+  EXPECT_EQ(ReadFile(ConfigHome() / "mimeapps.list"),
+            "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n"
+            "application/x-vorelpack-vrjob=vorelpack-vrjob.desktop\n");
+  EXPECT_NE(Xdg({"xdg-mime", "query", "filetype", "files/a.vrp"}), "application/x-vorelpack-vrp");
+  // The other type stays registered.
+  EXPECT_EQ(Xdg({"xdg-mime", "query", "default", "application/x-vorelpack-vrjob"}), "vorelpack-vrjob.desktop");
+  EXPECT_EQ(registrytest::TextOf(".vrjob\\shell"), "Execute Job");
+}
+
+TEST_F(DesktopTest, TheDocumentedUndoRemovesEverythingTheRegistrationMade) {
+  // The shell commands the documentation gives, as they stand there.
+  const std::string doc = ReadFile(fs::path(RESOURCES_DIR).parent_path() / "docs/desktop-files.md");
+  const std::size_t section = doc.find("## Undoing it");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = doc.find("```sh\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = doc.find("```\n", start + 6);
+  ASSERT_NE(end, std::string::npos);
+  WriteFile(Root() / "undo.sh", doc.substr(start + 6, end - start - 6));
+
+  // What the user had before: nothing; other sections of mimeapps.list; and
+  // another application's entry, MIME package, icon and default, with the
+  // desktop's caches of them.
+  const std::string other =
+      "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=text/x-other;\n";
+  const std::string otherPackage =
+      "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"text/x-other\"><glob pattern=\"*.other\"/></mime-type>\n</mime-info>\n";
+  const struct {
+    const char* what;
+    std::string list;  // mimeapps.list, "" for none
+    bool otherApplication;
+  } cases[] = {
+      {"nothing", "", false},
+      {"other sections", "[Added Associations]\ntext/plain=editor.desktop;\n\n[Removed Associations]\nimage/png=x.desktop;\n",
+       false},
+      {"another application",
+       "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\ntext/plain=editor.desktop;\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    fs::remove_all(ConfigHome());
+    if (!c.list.empty()) WriteFile(ConfigHome() / "mimeapps.list", c.list);
+    if (c.otherApplication) {
+      WriteFile(DataHome() / "applications/other.desktop", other);
+      WriteFile(DataHome() / "mime/packages/other.xml", otherPackage);
+      WriteFile(DataHome() / "icons/hicolor/16x16/apps/other.png", "png");
+      Xdg({"update-mime-database", (DataHome() / "mime").string()});
+      Xdg({"update-desktop-database", (DataHome() / "applications").string()});
+    }
+    const std::set<std::string> before = PathsBelow(Root());
+
+    WriteBoth(VORELPACK_BINARY);
+    ASSERT_TRUE(fs::exists(Entry("vrp")));
+    std::string output;
+    EXPECT_EQ(RunIn({"sh", "-e", (Root() / "undo.sh").string()}, Root(), &output), 0) << output;
+
+    EXPECT_EQ(PathsBelow(Root()), before);
+    if (!c.list.empty()) {
+      EXPECT_EQ(ReadFile(ConfigHome() / "mimeapps.list"), c.list);
+    }
+    if (c.otherApplication) {
+      EXPECT_EQ(ReadFile(DataHome() / "applications/other.desktop"), other);
+      WriteFile(Root() / "files/a.other", "x");
+      EXPECT_EQ(Xdg({"xdg-mime", "query", "filetype", "files/a.other"}), "text/x-other");
+      fs::remove_all(Root() / "files");
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RegistryTest.h"
@@ -214,29 +216,184 @@ TEST_F(RegistryTest, ACrashBeforeTheRenameLeavesTheOldFileAndTheNextChangeCleans
   EXPECT_EQ(TextOf(".vrjob"), "next");
 }
 
-TEST_F(RegistryTest, AFileThatCannotBeParsedIsNeverOverwritten) {
-  const std::vector<std::string> damaged = {
-      "",
-      "Windows Registry Editor Version 4.00\n",
-      "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.vrp]\n",
-      "Windows Registry Editor Version 5.00\n\n@=\"value before any key\"\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"unterminated\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=dword:00000001\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"bad \\n escape\"\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"x\" trailing\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\.vrp]\n",
-      "Windows Registry Editor Version 5.00\n\n[-HKEY_CLASSES_ROOT\\.vrp]\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\a\\\\b]\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n@=\"\xC3\"\n",
-      std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.v\0rp]\n", 59),
+TEST_F(RegistryTest, AStoreThatIsASymbolicLinkIsChangedWhereTheLinkLeads) {
+  // A user who keeps dotfiles in a repository links the store there.
+  const fs::path dotfiles = Root() / "dotfiles";
+  const struct {
+    const char* what;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link, what it holds
+    fs::path target;                                    // the file written
+  } cases[] = {
+      {"a relative link", {{StoreFile(), "../../dotfiles/registry.reg"}}, dotfiles / "registry.reg"},
+      {"an absolute link to a link",
+       {{StoreFile(), dotfiles / "current.reg"}, {dotfiles / "current.reg", "store/registry.reg"}},
+       dotfiles / "store/registry.reg"},
+      {"a link to a file not yet there", {{StoreFile(), dotfiles / "new.reg"}}, dotfiles / "new.reg"},
   };
-  for (const std::string& bytes : damaged) {
-    SCOPED_TRACE(bytes);
-    WriteFile(StoreFile(), bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    fs::remove_all(dotfiles);
+    fs::create_directories(StoreFile().parent_path());
+    fs::create_directories(dotfiles / "store");
+    for (const auto& [link, leads] : c.links) fs::create_symlink(leads, link);
+    if (c.target.filename() != "new.reg") {
+      WriteFile(c.target, "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.old]\n@=\"kept\"\n");
+    }
+
+    ASSERT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_SUCCESS);
+    for (const auto& [link, leads] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(link)) << link;
+      EXPECT_EQ(fs::read_symlink(link), leads);
+    }
+    std::string written = ReadFile(c.target);
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\.vrp]\n@=\"Vorel Packed File\"\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(".old") != std::string::npos, c.target.filename() != "new.reg") << written;
+    EXPECT_EQ(TextOf(".vrp"), "Vorel Packed File");
+    // Nothing is left beside the link or its target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(StoreFile().parent_path()), fs::directory_iterator()), 2);
+    for (const auto& entry : fs::recursive_directory_iterator(dotfiles)) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+// The bytes of text as UTF-16LE with its byte-order mark, as the registry
+// editor exports; text is ASCII or two-byte UTF-8.
+std::string Utf16(const std::string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned code = static_cast<unsigned char>(text[i]);
+    if (code >= 0xC0) code = ((code & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>(code >> 8);
+  }
+  return bytes;
+}
+
+// A value as a program reads it: its type and bytes, or "(error N)".
+std::string DataOf(const std::string& subKey, const std::string& name, DWORD& type) {
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key);
+  if (status != ERROR_SUCCESS) return "(error " + std::to_string(status) + ")";
+  BYTE data[256];
+  DWORD size = sizeof data;
+  status = RegQueryValueExA(key, name.c_str(), nullptr, &type, data, &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return "(error " + std::to_string(status) + ")";
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+TEST_F(RegistryTest, OrdinaryExportsAreReadAndValuesOfEveryKindAreWrittenBackAsTheyWere) {
+  const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string line;  // the value's lines, as the store must write them back
+    DWORD type;
+    std::string data;  // as RegQueryValueExA gives it
+  } cases[] = {
+      {"a dword", header + "\"Flags\"=dword:0000002a\n", "\"Flags\"=dword:0000002a", REG_DWORD,
+       std::string("\x2a\0\0\0", 4)},
+      {"binary", header + "\"Blob\"=hex:de,ad,BE,ef\n", "\"Blob\"=hex:de,ad,BE,ef", REG_BINARY, "\xde\xad\xbe\xef"},
+      {"an expandable text", header + "\"Path\"=hex(2):25,00,41,00,25,00,00,00\n",
+       "\"Path\"=hex(2):25,00,41,00,25,00,00,00", REG_EXPAND_SZ, std::string("%A%\0", 4)},
+      {"texts", header + "@=hex(7):61,00,00,00,e9,00,00,00,00,00\n", "@=hex(7):61,00,00,00,e9,00,00,00,00,00",
+       REG_MULTI_SZ, std::string("a\0\xc3\xa9\0\0", 6)},
+      {"a quad word", header + "\"Q\"=hex(b):01,00,00,00,00,00,00,00\n", "\"Q\"=hex(b):01,00,00,00,00,00,00,00",
+       REG_QWORD, std::string("\1\0\0\0\0\0\0\0", 8)},
+      {"a continued list, CRLF",
+       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\.vrp]\r\n"
+       "\"Long\"=hex:00,01,02,\\\r\n  03,04,\\  \r\n\t05\r\n\"After\"=\"x\"\r\n",
+       "\"Long\"=hex:00,01,02,\\\n  03,04,\\  \n\t05", REG_BINARY, std::string("\0\1\2\3\4\5", 6)},
+      {"an empty list", header + "\"None\"=hex:\n", "\"None\"=hex:", REG_BINARY, ""},
+      {"the registry editor's UTF-16 export",
+       Utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\.vrp]\r\n"
+             "@=\"Vorel Packed File caf\xC3\xA9\"\r\n\"Flags\"=dword:00000001\r\n\r\n"),
+       "\"Flags\"=dword:00000001", REG_DWORD, std::string("\1\0\0\0", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(StoreFile(), c.file);
+    std::string name = c.line[0] == '@' ? "" : c.line.substr(1, c.line.find('"', 1) - 1);
+    DWORD type = REG_NONE;
+    EXPECT_EQ(DataOf(".vrp", name, type), c.data);
+    EXPECT_EQ(type, c.type);
+    ASSERT_EQ(SetText(".vrp\\shell", "", "Extract"), ERROR_SUCCESS);
+    std::string written = ReadFile(StoreFile());
+    EXPECT_EQ(written.compare(0, header.size(), header), 0) << written;
+    EXPECT_NE(written.find("\n" + c.line + "\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\.vrp\\shell]\n@=\"Extract\"\n"), std::string::npos) << written;
+    EXPECT_EQ(DataOf(".vrp", name, type), c.data);
+    // A text set over a value of another kind takes its place.
+    ASSERT_EQ(SetText(".vrp", name, "now a text"), ERROR_SUCCESS);
+    EXPECT_EQ(TextOf(".vrp", name), "now a text");
+  }
+
+  // The UTF-16 export's texts, read as UTF-8 like every text of the store.
+  WriteFile(StoreFile(), cases[7].file);
+  EXPECT_EQ(TextOf(".vrp"), "Vorel Packed File caf\xC3\xA9");
+
+  // Nothing at all is an empty store, which the first change writes whole.
+  WriteFile(StoreFile(), "");
+  EXPECT_EQ(TextOf(".vrp"), "(error 2)");
+  ASSERT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(StoreFile()), header + "@=\"Vorel Packed File\"\n\n");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeParsedIsNeverOverwrittenAndItsFaultIsTold) {
+  const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp]\n";
+  const struct {
+    std::string bytes;
+    std::string why;
+  } damaged[] = {
+      {"Windows Registry Editor Version 4.00\n", "line 1: no \"Windows Registry Editor Version 5.00\" at the start"},
+      {"REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.vrp]\n", "line 1: no \"Windows Registry Editor Version 5.00\" at the start"},
+      {"Windows Registry Editor Version 5.00\n\n@=\"value before any key\"\n", "line 3: a value before any key"},
+      {header + "@=\"unterminated\n", "line 4: a value that cannot be read"},
+      {header + "@=\"bad \\n escape\"\n", "line 4: a value that cannot be read"},
+      {header + "@=\"x\" trailing\n", "line 4: a value that cannot be read"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\.vrp]\n", "line 3: a key outside HKEY_CLASSES_ROOT"},
+      {"Windows Registry Editor Version 5.00\n\n[-HKEY_CLASSES_ROOT\\.vrp]\n",
+       "line 3: a key deletion, which a store cannot keep"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\a\\\\b]\n", "line 3: a key name that cannot be kept"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.vrp\n", "line 3: a key name that cannot be kept"},
+      {header + "@=\"\xC3\"\n", "line 4: not UTF-8 text"},
+      {std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.v\0rp]\n", 64), "line 3: a zero byte"},
+      {std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.v", 59), "line 3: a key name that cannot be kept"},
+      {header + "\"Gone\"=-\n", "line 4: a value deletion, which a store cannot keep"},
+      {header + "@=dword:1234567g\n", "line 4: a value that cannot be read"},
+      {header + "@=dword:123456789\n", "line 4: a value that cannot be read"},
+      {header + "@=dword:\n", "line 4: a value that cannot be read"},
+      {header + "@=hex:1,2\n", "line 4: a value that cannot be read"},
+      {header + "@=hex:00,,01\n", "line 4: a value that cannot be read"},
+      {header + "@=hex:00,01,\n", "line 4: a value that cannot be read"},
+      {header + "@=hex(zz):00\n", "line 4: a value that cannot be read"},
+      {header + "@=hex(2)00\n", "line 4: a value that cannot be read"},
+      {header + "@=text\n", "line 4: a value that cannot be read"},
+      {header + "\n\"Long\"=hex:00,\\\n", "line 5: a continued value whose next line is missing"},
+      {header + "\"Long\"=hex:00,\\\n[HKEY_CLASSES_ROOT\\.x]\n", "line 4: a value that cannot be read"},
+      {"\xFF\xFEW\0i\0n", "not UTF-16 text"},
+      {Utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\.vrp]\r\n@=\"") + std::string("\x00\xD8", 2) +
+           Utf16("\"\r\n").substr(2),
+       "not UTF-16 text"},
+      {Utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\.vrp]\r\n\"A\"=hex:0\r\n"),
+       "line 4: a value that cannot be read"},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.bytes);
+    WriteFile(StoreFile(), c.bytes);
+    testing::internal::CaptureStderr();
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, MAXIMUM_ALLOWED, &key), ERROR_BADDB);
+    EXPECT_EQ(RegistryFailureDetail(), StoreFile().string() + ", " + c.why);
     EXPECT_EQ(SetText(".vrp", "", "Vorel Packed File"), ERROR_BADDB);
-    EXPECT_EQ(ReadFile(StoreFile()), bytes);
+    EXPECT_EQ(RegistryFailureDetail(), StoreFile().string() + ", " + c.why);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(StoreFile().string() + ", " + c.why + ": The configuration registry database is corrupt.\n"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(ReadFile(StoreFile()), c.bytes);
   }
 }
 
@@ -257,6 +414,71 @@ TEST_F(RegistryTest, AFolderThatCannotBeWrittenFailsTheChangeAndWritesNothing) {
   EXPECT_EQ(SetText(".vrp", "", "lost"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(ReadFile(StoreFile()), before);
   EXPECT_EQ(TextOf(".vrp"), "kept");
+}
+
+// The system's text for an error number, without its line end.
+std::string ReasonOf(DWORD error) {
+  char text[256] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                sizeof text, nullptr);
+  return std::string(text, length > 2 ? length - 2 : 0);
+}
+
+TEST_F(RegistryTest, AFailureLeavesItsReasonAndTheFileConcernedForTheCallerAndOnStandardError) {
+  const std::string store = StoreFile().string();
+  const std::string folder = StoreFile().parent_path().string();
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<LSTATUS()> call;
+    LSTATUS status;
+    std::string detail;  // the start of it
+  } cases[] = {
+      {"a damaged store", [&] { WriteFile(store, "not a registry export\n"); },
+       [] {
+         HKEY key = nullptr;
+         return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".vrp", 0, KEY_READ, &key);
+       },
+       ERROR_BADDB, store},
+      {"a file where the store's folder should be", [&] { WriteFile(folder, "in the way"); },
+       [] { return SetText(".vrp", "", "Vorel Packed File"); }, ERROR_ACCESS_DENIED, folder},
+      {"a folder where the store's temporary file should be",
+       [&] {
+         ASSERT_EQ(SetText(".vrp", "", "kept"), ERROR_SUCCESS);
+         fs::create_directories(store + ".tmp/inside");
+       },
+       [] { return SetText(".vrp", "", "lost"); }, ERROR_ACCESS_DENIED, store + ".tmp"},
+      {"a key that is not there", [] {},
+       [] {
+         HKEY key = nullptr;
+         return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".none", 0, KEY_READ, &key);
+       },
+       ERROR_FILE_NOT_FOUND, ""},
+      {"a name the store cannot keep", [] {}, [] { return SetText("a]b", "", "x"); }, ERROR_BAD_PATHNAME, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(DataHome());
+    c.prepare();
+    SetLastError(ERROR_SUCCESS);
+    testing::internal::CaptureStderr();
+    LSTATUS status = c.call();
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.status));
+    std::string detail = RegistryFailureDetail();
+    if (c.detail.empty()) {
+      EXPECT_EQ(detail, "");
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_EQ(detail.compare(0, c.detail.size(), c.detail), 0) << detail;
+      EXPECT_EQ(told, detail + ": " + ReasonOf(static_cast<DWORD>(c.status)) + "\n");
+    }
+  }
+  // Each thread has its own.
+  std::string other;
+  std::thread([&] { other = RegistryFailureDetail(); }).join();
+  EXPECT_EQ(other, "");
 }
 
 TEST_F(RegistryTest, HostileNamesAndTextsAreRefusedAndTheFileStaysWhole) {

@@ -8,9 +8,15 @@ constexpr REGSAM kReadWrite = KEY_READ | KEY_WRITE;
 // The error of the first registry call that failed in the write under way:
 // the one that tells why, as the later ones mostly fail in its wake.
 LSTATUS firstFailure = ERROR_SUCCESS;
+// The file that failure concerns, taken at once: the message boxes shown
+// after it make registry calls of their own.
+std::string firstFailureFile;
 
 bool Succeeded(LSTATUS status) {
-  if (status != ERROR_SUCCESS && firstFailure == ERROR_SUCCESS) firstFailure = status;
+  if (status != ERROR_SUCCESS && firstFailure == ERROR_SUCCESS) {
+    firstFailure = status;
+    firstFailureFile = RegistryFailureDetail();
+  }
   return status == ERROR_SUCCESS;
 }
 
@@ -18,9 +24,16 @@ bool Succeeded(LSTATUS status) {
 // after every message box it showed.
 bool Finish(bool complete) {
   if (!complete) SetLastError(static_cast<DWORD>(firstFailure));
+  if (complete) firstFailureFile.clear();
   firstFailure = ERROR_SUCCESS;
   return complete;
 }
+
+}  // namespace
+
+std::string FileOfFailedWrite() { return firstFailureFile; }
+
+namespace {
 
 // Every message of the writer: no owner, a caption of one blank, OK only.
 void ShowRegistryError(const char* text) { MessageBoxA(nullptr, text, " ", MB_OK); }

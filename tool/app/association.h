@@ -20,6 +20,11 @@ bool AssociationExists(const std::string& extension);
 bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon);
 
+// The file the failure of the last failed WriteAssociation concerns (the
+// store, or one of the desktop's files), as the registry names it; empty
+// when it names none.
+std::string FileOfFailedWrite();
+
 // Opens or creates the subkey and sets its named value (the empty name: its
 // default value) to the text.
 void SetKeyText(HKEY parent, const std::string& subkey, const std::string& valueName, const std::string& data);

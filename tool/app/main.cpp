@@ -51,16 +51,11 @@ std::string ReasonOf(DWORD error) {
   return reason.empty() ? "Error " + std::to_string(error) : reason;
 }
 
-// The file a failed registration concerns (the store, or one of the
-// desktop's files), as the registry layer names it; empty while the layer
-// has no way to tell it.
-std::string FileOfFailedRegistration() { return ""; }
-
 // The second line of a failed registration's box: the file concerned, when
 // known, and why it failed.
 std::string WhyRegistrationFailed() {
   const std::string reason = ReasonOf(GetLastError());
-  const std::string file = FileOfFailedRegistration();
+  const std::string file = FileOfFailedWrite();
   return file.empty() ? reason : file + ": " + reason;
 }
 

@@ -7,6 +7,7 @@
 // and they must come back, and reach the desktop, exactly as the file system
 // gave them. The store is UTF-8, so bytes that are no UTF-8 are refused
 // rather than changed.
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -71,6 +72,33 @@ bool IsVerbCommand(const std::string& path, std::string& extension) {
   return true;
 }
 
+thread_local std::string failureDetail;
+// What the running call was doing when it failed, for standard error.
+thread_local std::string failureWhat;
+
+void BeginCall() {
+  win32::registry::BeginCall();
+  failureWhat.clear();
+}
+
+// Ends a registry call: a failure is left for GetLastError and
+// RegistryFailureDetail, and told on standard error when it concerns a file.
+LSTATUS Finish(LSTATUS error) {
+  if (error == ERROR_SUCCESS) return error;
+  SetLastError(static_cast<DWORD>(error));
+  failureDetail = win32::registry::NotedFailure();
+  if (!failureDetail.empty()) {
+    char reason[256] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, reason, sizeof reason, nullptr);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r')) reason[--length] = '\0';
+    if (length == 0) std::snprintf(reason, sizeof reason, "error %ld", static_cast<long>(error));
+    std::fprintf(stderr, "%s%s: %s\n", failureWhat.c_str(), failureDetail.c_str(), reason);
+  }
+  SetLastError(static_cast<DWORD>(error));
+  return error;
+}
+
 LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
   Store store;
   LSTATUS error = win32::registry::ReadStore(store);
@@ -81,9 +109,7 @@ LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace
-
-LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+LSTATUS OpenKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result) {
   OpenKey parent;
   std::string path;
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -93,12 +119,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKE
   return OpenExisting(path, access, result);
 }
 
-LSTATUS WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-  return RegOpenKeyExA(key, subKey, 0, MAXIMUM_ALLOWED, result);
-}
-
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REGSAM access,
-                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LSTATUS CreateKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD disposition) {
   OpenKey parent;
   std::string path;
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -128,7 +149,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REG
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS SetValueCall(HKEY key, LPCSTR valueName, DWORD type, const BYTE* data, DWORD size) {
   OpenKey open;
   if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
   if ((open.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -139,23 +160,30 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, con
   std::string text(bytes != nullptr ? bytes : "", size > 0 ? strnlen(bytes, size) : 0);
   std::string name = valueName != nullptr ? valueName : "";
   if (!win32::registry::IsValidText(text) || !win32::registry::IsValidText(name)) return ERROR_INVALID_PARAMETER;
-  Store store;
-  LSTATUS error = win32::registry::ChangeStore(
-      [&](Store& current) {
-        auto found = current.keys.find(open.path);
-        if (found == current.keys.end()) return static_cast<DWORD>(ERROR_KEY_DELETED);
-        found->second[name] = text;
-        return static_cast<DWORD>(ERROR_SUCCESS);
-      },
-      store);
+  // The value and, for a verb's command, the type's desktop registration
+  // change under one lock, so that the store and the desktop agree whatever
+  // other writers do.
+  win32::registry::LockedStore locked;
+  LSTATUS error = locked.error();
+  if (error != ERROR_SUCCESS) return error;
+  auto found = locked.store().keys.find(open.path);
+  if (found == locked.store().keys.end()) return ERROR_KEY_DELETED;
+  found->second[name] = win32::registry::Value{text, {}};
+  error = locked.Write();
   std::string extension;
-  if (error == ERROR_SUCCESS && name.empty() && IsVerbCommand(open.path, extension)) {
-    win32::registry::RegisterWithDesktop(store, extension);
+  if (error != ERROR_SUCCESS || !name.empty() || !IsVerbCommand(open.path, extension)) return error;
+  error = win32::registry::RegisterWithDesktop(locked.store(), extension);
+  if (error != ERROR_SUCCESS) {
+    // The tool counts a type as associated when its key exists: the type
+    // goes whole, so that nothing half-registered looks associated.
+    failureWhat = extension + " could not be registered with the desktop: ";
+    win32::registry::EraseKey(locked.store(), extension);
+    locked.Write();
   }
   return error;
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD size) {
   OpenKey open;
   if (!KeyOf(key, open)) return ERROR_INVALID_HANDLE;
   if ((open.access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -168,9 +196,23 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD typ
   if (keyFound == store.keys.end()) return ERROR_KEY_DELETED;
   auto valueFound = keyFound->second.find(valueName != nullptr ? valueName : "");
   if (valueFound == keyFound->second.end()) return ERROR_FILE_NOT_FOUND;
-  const std::string& text = valueFound->second;
-  DWORD needed = static_cast<DWORD>(text.size() + 1);
-  if (type != nullptr) *type = REG_SZ;
+  // A text comes as the bytes it was given, with its terminating zero; a
+  // value of another kind as its bytes, texts inside it as UTF-8 too.
+  const win32::registry::Value& value = valueFound->second;
+  unsigned kind = REG_SZ;
+  std::string text;
+  if (value.IsText()) {
+    text = value.text + '\0';
+  } else {
+    win32::registry::DecodeTyped(value.typed, kind, text);
+    std::string utf8;
+    if ((kind == REG_SZ || kind == REG_EXPAND_SZ || kind == REG_MULTI_SZ) &&
+        win32::registry::Utf16ToUtf8(text, utf8)) {
+      text = utf8;
+    }
+  }
+  DWORD needed = static_cast<DWORD>(text.size());
+  if (type != nullptr) *type = kind;
   if (data == nullptr) {
     if (size != nullptr) *size = needed;
     return ERROR_SUCCESS;
@@ -178,11 +220,11 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD typ
   DWORD room = *size;
   *size = needed;
   if (room < needed) return ERROR_MORE_DATA;
-  std::memcpy(data, text.c_str(), needed);
+  std::memcpy(data, text.data(), needed);
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegCloseKey(HKEY key) {
+LSTATUS CloseKeyCall(HKEY key) {
   if (key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> hold(openKeysMutex);
   OpenKey* open = reinterpret_cast<OpenKey*>(key);
@@ -190,3 +232,37 @@ LSTATUS WINAPI RegCloseKey(HKEY key) {
   delete open;
   return ERROR_SUCCESS;
 }
+
+}  // namespace
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+  BeginCall();
+  return Finish(OpenKeyCall(key, subKey, access, result));
+}
+
+LSTATUS WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  return RegOpenKeyExA(key, subKey, 0, MAXIMUM_ALLOWED, result);
+}
+
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, char*, DWORD, REGSAM access,
+                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+  BeginCall();
+  return Finish(CreateKeyCall(key, subKey, access, result, disposition));
+}
+
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  BeginCall();
+  return Finish(SetValueCall(key, valueName, type, data, size));
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+  BeginCall();
+  return Finish(QueryValueCall(key, valueName, type, data, size));
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY key) {
+  BeginCall();
+  return Finish(CloseKeyCall(key));
+}
+
+LPCSTR WINAPI RegistryFailureDetail() { return failureDetail.c_str(); }

@@ -20,11 +20,40 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool MakeFolders(const std::string& folder) {
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  // As many links as the system itself follows before it gives up.
+  for (int links = 0; links < 40; ++links) {
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return current;
+    target.resize(static_cast<std::size_t>(length));
+    current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
+  }
+  return current;
+}
+
+DWORD MakeFolders(const std::string& folder, std::vector<std::string>* made) {
   struct stat info;
-  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (folder != FolderOf(folder) && !MakeFolders(FolderOf(folder))) return false;
-  return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+  if (stat(folder.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return ERROR_SUCCESS;
+    NoteFailure(folder);
+    return ERROR_ACCESS_DENIED;
+  }
+  if (folder != FolderOf(folder)) {
+    DWORD error = MakeFolders(FolderOf(folder), made);
+    if (error != ERROR_SUCCESS) return error;
+  }
+  if (mkdir(folder.c_str(), 0755) == 0) {
+    if (made != nullptr) made->push_back(folder);
+    return ERROR_SUCCESS;
+  }
+  if (errno == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ERROR_SUCCESS;
+  DWORD error = errno == EEXIST || errno == ENOTDIR ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno);
+  NoteFailure(folder);
+  return error;
 }
 
 DWORD ReadBytes(const std::string& path, std::string& bytes, bool& exists) {
@@ -43,10 +72,13 @@ DWORD ReadBytes(const std::string& path, std::string& bytes, bool& exists) {
 
 namespace {
 
-DWORD ParseBytes(const std::string& bytes, bool exists, Store& store) {
+DWORD ParseBytes(const std::string& path, const std::string& bytes, bool exists, Store& store) {
   store.keys.clear();
   if (!exists) return ERROR_SUCCESS;
-  return Parse(bytes, store) ? ERROR_SUCCESS : ERROR_BADDB;
+  std::string why;
+  if (Parse(bytes, store, &why)) return ERROR_SUCCESS;
+  NoteFailure(path + ", " + why);
+  return ERROR_BADDB;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -62,16 +94,30 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-DWORD ReplaceFile(const std::string& path, const std::string& bytes, const std::string& temporary) {
+DWORD WriteTemporary(const std::string& temporary, const std::string& bytes) {
   unlink(temporary.c_str());
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return ERROR_ACCESS_DENIED;
+  if (fd < 0) {
+    NoteFailure(temporary);
+    return ERROR_ACCESS_DENIED;
+  }
   bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   DWORD error = written ? ERROR_SUCCESS : ErrorFromErrno(errno);
   if (close(fd) != 0 && written) error = ErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && beforeStoreRename != nullptr) beforeStoreRename();
-  if (error == ERROR_SUCCESS && rename(temporary.c_str(), path.c_str()) != 0) error = ErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) {
+    NoteFailure(temporary);
+    unlink(temporary.c_str());
+  }
+  return error;
+}
+
+DWORD ReplaceFile(const std::string& path, const std::string& bytes, const std::string& temporary) {
+  DWORD error = WriteTemporary(temporary, bytes);
+  if (error != ERROR_SUCCESS) return error;
+  if (beforeStoreRename != nullptr) beforeStoreRename();
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    error = ErrorFromErrno(errno);
+    NoteFailure(path);
     unlink(temporary.c_str());
     return error;
   }
@@ -85,25 +131,17 @@ DWORD ReplaceFile(const std::string& path, const std::string& bytes, const std::
 
 namespace {
 
-class StoreLock {
- public:
-  explicit StoreLock(const std::string& path) {
-    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+thread_local std::string notedFailure;
 
 }  // namespace
+
+void BeginCall() { notedFailure.clear(); }
+
+void NoteFailure(const std::string& concerned) {
+  if (notedFailure.empty()) notedFailure = concerned;
+}
+
+const std::string& NotedFailure() { return notedFailure; }
 
 std::string XdgFolder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
@@ -119,29 +157,66 @@ std::string StoreFilePath() {
 }
 
 DWORD ReadStore(Store& store) {
+  std::string path = StoreFilePath();
   std::string bytes;
   bool exists = false;
-  DWORD error = ReadBytes(StoreFilePath(), bytes, exists);
+  DWORD error = ReadBytes(path, bytes, exists);
+  if (error != ERROR_SUCCESS) {
+    NoteFailure(path);
+    return error;
+  }
+  return ParseBytes(path, bytes, exists, store);
+}
+
+LockedStore::LockedStore() : path_(StoreFilePath()) {
+  if (MakeFolders(FolderOf(path_)) != ERROR_SUCCESS) {
+    error_ = ERROR_ACCESS_DENIED;
+    return;
+  }
+  lock_ = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_ < 0) {
+    NoteFailure(path_ + ".lock");
+    error_ = ERROR_ACCESS_DENIED;
+    return;
+  }
+  // flock belongs to the open file, so threads of one process, each with
+  // its own open, wait for each other as processes do.
+  while (flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  error_ = ReadBytes(path_, written_, exists_);
+  if (error_ != ERROR_SUCCESS) {
+    NoteFailure(path_);
+    return;
+  }
+  error_ = ParseBytes(path_, written_, exists_, store_);
+}
+
+LockedStore::~LockedStore() {
+  if (lock_ >= 0) close(lock_);
+}
+
+DWORD LockedStore::Write() {
+  if (error_ != ERROR_SUCCESS) return error_;
+  std::string after = Format(store_);
+  if (exists_ && after == written_) return ERROR_SUCCESS;
+  // A store that is a symbolic link is changed where the link leads, and
+  // the link stays. The temporary name is fixed: only the lock holder
+  // writes it, and one left by a crash is replaced by the next change.
+  std::string target = FollowLinks(path_);
+  DWORD error = target == path_ ? ERROR_SUCCESS : MakeFolders(FolderOf(target));
+  if (error == ERROR_SUCCESS) error = ReplaceFile(target, after, target + ".tmp");
   if (error != ERROR_SUCCESS) return error;
-  return ParseBytes(bytes, exists, store);
+  exists_ = true;
+  written_ = after;
+  return ERROR_SUCCESS;
 }
 
 DWORD ChangeStore(const std::function<DWORD(Store&)>& change, Store& store) {
-  std::string path = StoreFilePath();
-  if (!MakeFolders(FolderOf(path))) return ERROR_ACCESS_DENIED;
-  StoreLock lock(path);
-  if (!lock.held()) return ERROR_ACCESS_DENIED;
-  std::string before;
-  bool exists = false;
-  DWORD error = ReadBytes(path, before, exists);
-  if (error == ERROR_SUCCESS) error = ParseBytes(before, exists, store);
-  if (error == ERROR_SUCCESS) error = change(store);
-  if (error != ERROR_SUCCESS) return error;
-  std::string after = Format(store);
-  if (exists && after == before) return ERROR_SUCCESS;
-  // The temporary name is fixed: only the lock holder writes it, and one left
-  // by a crash is replaced by the next change.
-  return ReplaceFile(path, after, path + ".tmp");
+  LockedStore locked;
+  if (locked.error() != ERROR_SUCCESS) return locked.error();
+  DWORD error = change(locked.store());
+  store = locked.store();
+  return error != ERROR_SUCCESS ? error : locked.Write();
 }
 
 }  // namespace win32::registry

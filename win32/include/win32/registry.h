@@ -13,6 +13,11 @@ typedef LONG LSTATUS;
 
 #define REG_NONE 0
 #define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_BINARY 3
+#define REG_DWORD 4
+#define REG_MULTI_SZ 7
+#define REG_QWORD 11
 
 #define REG_OPTION_NON_VOLATILE 0x00000000
 
@@ -36,3 +41,15 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                 LPDWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
+
+// An addition of this layer, outside the Win32 API, so that a program can say
+// why a registry call failed and where. Answers the file concerned by the
+// calling thread's last failed registry call: the store file (with the line
+// that cannot be read, when it is damaged), or a desktop file or folder that
+// could not be written; "" when that failure concerned no file (a key that
+// does not exist, a name that cannot be kept). Its name is as the file system
+// gives it, UTF-8 on Linux. The reason is the error number the call answered,
+// which every failed registry call also leaves for GetLastError;
+// FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, ...) gives its text. A failure
+// that concerns a file is also told on standard error, with both.
+LPCSTR WINAPI RegistryFailureDetail();
