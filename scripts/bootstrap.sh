@@ -25,6 +25,10 @@ packages=(
   libxtst-dev
   # the X clipboard from outside the window, for the clipboard's window test
   xclip
+  # a small window manager, started by the window tests: the tool's window
+  # must behave under one (no second title bar, dragged by its own title,
+  # minimised by its own picture)
+  openbox
   # the freedesktop registration of the packer's file types: the MIME and
   # desktop-entry databases, and the tools the tests query and validate with
   # (xdg-mime reads the user's MIME database through mimetype, of the Perl

@@ -1,18 +1,88 @@
 // The built tool on a private Xvfb with the sdl backend: real pointer clicks
 // through xdotool, its message boxes answered with Return, and the same store
-// file as the headless runs leave.
+// file as the headless runs leave. With a window manager (openbox) on the
+// same server, the window behaves as desktop users expect: no frame of the
+// manager's around the one the tool draws, whenever the manager started.
+//
+// Screenshots of the whole screen are saved as PNG files in each test's
+// folder; with VORELPACK_SCREENSHOT_DIR set they are kept there as well.
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AppTest.h"
+#include "testapi.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
+
+std::uint32_t Big32(const std::string& b, std::size_t at) {
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+         (static_cast<unsigned char>(b[at + 1]) << 16) | (static_cast<unsigned char>(b[at + 2]) << 8) |
+         static_cast<unsigned char>(b[at + 3]);
+}
+
+int ShiftOf(std::uint32_t mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// An X window dump (xwd) of a true-colour screen or window as 0x00RRGGBB
+// pixels; false when it is none.
+bool DecodeXwd(const std::string& dump, std::vector<std::uint32_t>* pixels, int* width, int* height) {
+  if (dump.size() < 100) return false;
+  const std::uint32_t headerSize = Big32(dump, 0), w = Big32(dump, 16), h = Big32(dump, 20);
+  const std::uint32_t byteOrder = Big32(dump, 28), bitsPerPixel = Big32(dump, 44), bytesPerLine = Big32(dump, 48);
+  const std::uint32_t red = Big32(dump, 56), green = Big32(dump, 60), blue = Big32(dump, 64);
+  const std::uint32_t colours = Big32(dump, 76);
+  const std::uint32_t bytes = bitsPerPixel / 8;
+  if ((bytes != 3 && bytes != 4) || w == 0 || h == 0 || w > 8192 || h > 8192 || bytes * w > bytesPerLine) return false;
+  const std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
+  if (data + static_cast<std::size_t>(bytesPerLine) * h > dump.size()) return false;
+  pixels->clear();
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const std::size_t at = data + static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(x) * bytes;
+      std::uint32_t v = 0;
+      for (std::uint32_t i = 0; i < bytes; ++i) {
+        const std::uint32_t byte = static_cast<unsigned char>(dump[at + i]);
+        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
+      }
+      const std::uint32_t r = (v & red) >> ShiftOf(red), g = (v & green) >> ShiftOf(green);
+      const std::uint32_t b = (v & blue) >> ShiftOf(blue);
+      pixels->push_back((r << 16) | (g << 8) | b);
+    }
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// A window's place on the screen and its size.
+struct Geometry {
+  int x = -1;
+  int y = -1;
+  int width = 0;
+  int height = 0;
+};
+
+// A picture of the whole screen.
+struct Screen {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
 
 class XvfbToolTest : public apptest::AppTest {
  protected:
@@ -32,19 +102,25 @@ class XvfbToolTest : public apptest::AppTest {
     ASSERT_FALSE(display.empty()) << "Xvfb gave no display number (scripts/bootstrap.sh installs it)";
   }
   void TearDown() override {
+    for (const int pid : {tool, manager}) {
+      if (pid > 0) kill(pid, SIGTERM);
+      apptest::FinishProgram(pid, 10);
+    }
     if (server > 0) kill(server, SIGTERM);
     apptest::FinishProgram(server);
     AppTest::TearDown();
   }
   std::vector<std::string> Env() const { return {"DISPLAY=" + display, "VORELPACK_BACKEND=sdl"}; }
+  std::string Run(const std::vector<std::string>& argv) {
+    return apptest::RunProgram(argv, folder.path(), Env(), 20).output;
+  }
   std::string Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return apptest::RunProgram(args, folder.path(), Env(), 20).output;
+    return Run(args);
   }
   // The id of a top-level window with exactly this name, or "".
   std::string WindowNamed(const std::string& name) {
-    const std::string tree =
-        apptest::RunProgram({"xwininfo", "-root", "-children"}, folder.path(), Env(), 20).output;
+    const std::string tree = Run({"xwininfo", "-root", "-children"});
     const std::size_t at = tree.find(" \"" + name + "\": ");
     if (at == std::string::npos) return "";
     const std::size_t id = tree.rfind(' ', at - 1) + 1;
@@ -58,6 +134,76 @@ class XvfbToolTest : public apptest::AppTest {
       usleep(100000);
     }
     return "";
+  }
+  // Starts the tool in the start folder and waits until its window shows
+  // its first frame; the window's id, or "".
+  std::string StartTool(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), more.begin(), more.end());
+    tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", env);
+    for (int tries = 0; tries < 150; ++tries) {
+      const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^VorelPack ?Tool$"});
+      const std::string id = found.substr(0, found.find('\n'));
+      if (!id.empty() && Drawn(id)) return id;
+      usleep(100000);
+    }
+    return "";
+  }
+  // True once the window shows more than one colour.
+  bool Drawn(const std::string& id) {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!DecodeXwd(Run({"xwd", "-silent", "-id", id}), &pixels, &width, &height)) return false;
+    for (const std::uint32_t p : pixels) {
+      if (p != pixels[0]) return true;
+    }
+    return false;
+  }
+  // Starts openbox and waits until it manages the screen.
+  void StartWindowManager() {
+    std::vector<std::string> env = Env();
+    env.push_back("XDG_CACHE_HOME=" + (folder.path() / "cache").string());
+    env.push_back("XDG_DATA_DIRS=/usr/local/share:/usr/share");  // its themes
+    manager = apptest::StartProgram({"openbox", "--sm-disable"}, folder.path(), env);
+    ASSERT_GT(manager, 0);
+    for (int tries = 0; tries < 150; ++tries) {
+      if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) return;
+      usleep(100000);
+    }
+    FAIL() << "openbox did not take the screen (scripts/bootstrap.sh installs it)";
+  }
+  // A property of a window as xprop prints it ("NAME(TYPE) = value").
+  std::string Property(const std::string& id, const std::string& name) { return Run({"xprop", "-id", id, name}); }
+  // Waits until the window manager has taken the window in: its frame
+  // extents, as the manager set them.
+  std::string WaitForFrameExtents(const std::string& id) {
+    for (int tries = 0; tries < 100; ++tries) {
+      const std::string extents = Property(id, "_NET_FRAME_EXTENTS");
+      if (extents.find(" = ") != std::string::npos) return extents;
+      usleep(100000);
+    }
+    return "";
+  }
+  Geometry GeometryOf(const std::string& id) {
+    const std::string info = Run({"xwininfo", "-id", id});
+    auto number = [&](const std::string& label) {
+      const std::size_t at = info.find(label);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+            number("Height:")};
+  }
+  // The whole screen, saved as NAME.png in the test's folder.
+  Screen Screenshot(const std::string& name) {
+    Screen screen;
+    EXPECT_TRUE(DecodeXwd(Run({"xwd", "-silent", "-root"}), &screen.pixels, &screen.width, &screen.height));
+    const fs::path png = folder.path() / (name + ".png");
+    headless::WritePng(png.string(), screen.pixels, screen.width, screen.height);
+    if (const char* kept = std::getenv("VORELPACK_SCREENSHOT_DIR")) {
+      std::error_code ignored;
+      fs::copy_file(png, fs::path(kept) / png.filename(), fs::copy_options::overwrite_existing, ignored);
+    }
+    return screen;
   }
   // Moves the pointer onto the point, lets the tool see it there, and clicks.
   void ClickAt(int x, int y) {
@@ -78,11 +224,13 @@ class XvfbToolTest : public apptest::AppTest {
   }
 
   int server = -1;
+  int manager = -1;
+  int tool = -1;
   std::string display;
 };
 
 TEST_F(XvfbToolTest, RealClicksAndReturnRegisterBothTypesAndExitEndsTheTool) {
-  const int tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
+  tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
   ASSERT_FALSE(WaitForWindow("VorelPackTool").empty()) << "the tool's window did not appear";
   usleep(500000);  // its first frame
   ClickAt(160, 112);
@@ -91,9 +239,45 @@ TEST_F(XvfbToolTest, RealClicksAndReturnRegisterBothTypesAndExitEndsTheTool) {
   usleep(500000);
   ClickAt(160, 168);
   EXPECT_EQ(apptest::FinishProgram(tool, 30), 0);
+  tool = -1;
   const std::string start = fs::canonical(folder.path() / "start").string() + "\\";
   ASSERT_TRUE(fs::exists(Store()));
   EXPECT_EQ(ReadFile(Store()), apptest::BothAssociations(start));
+}
+
+// The tool draws its own frame: a window manager, whether it was there
+// before the tool or came after it, adds no frame and no title bar of its
+// own. The screen above the window shows nothing of one.
+TEST_F(XvfbToolTest, NoWindowManagerDrawsASecondTitleBar) {
+  for (const bool managerFirst : {true, false}) {
+    SCOPED_TRACE(managerFirst ? "window manager started before the tool" : "window manager started after the tool");
+    if (managerFirst) StartWindowManager();
+    const std::string window = StartTool();
+    ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+    if (!managerFirst) StartWindowManager();
+    EXPECT_EQ(WaitForFrameExtents(window), "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0\n");
+    EXPECT_NE(Property(window, "_MOTIF_WM_HINTS").find(" = 0x2, 0x0, 0x0"), std::string::npos)
+        << Property(window, "_MOTIF_WM_HINTS");
+    EXPECT_EQ(Property(window, "WM_TRANSIENT_FOR").find("window id"), std::string::npos) << "the tool is nobody's dialog";
+    usleep(300000);  // the manager has drawn what it draws
+    const Screen screen = Screenshot(managerFirst ? "manager-before-tool" : "manager-after-tool");
+    const Geometry at = GeometryOf(window);
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    const std::uint32_t desktop = screen.At(screen.width - 1, screen.height - 1);
+    int titleBarPixels = 0;
+    for (int y = 0; y < at.y; ++y) {
+      for (int x = at.x; x < at.x + at.width && x < screen.width; ++x) titleBarPixels += screen.At(x, y) != desktop;
+    }
+    EXPECT_EQ(titleBarPixels, 0) << "something is drawn above the window, at its top-left corner (" << at.x << ", "
+                                 << at.y << ")";
+    kill(tool, SIGTERM);
+    apptest::FinishProgram(tool, 10);
+    tool = -1;
+    kill(manager, SIGTERM);
+    apptest::FinishProgram(manager, 10);
+    manager = -1;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ bool MakeWindow(const char* title, int x, int y, int width, int height) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  win32::sdl::KeepUndecorated(S().window);
   S().placedX = x;
   S().placedY = y;
   return true;

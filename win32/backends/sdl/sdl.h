@@ -14,4 +14,9 @@ int VirtualKey(SDL_Scancode code);
 // A message box: SDL's own, or ours when SDL cannot show one (messagebox.cpp).
 int AskBox(const char* text, const char* caption, unsigned type);
 
+// X11 only (x11.cpp); elsewhere nothing happens.
+// Keeps the window manager from framing a window that draws its own frame,
+// one started after the window included.
+void KeepUndecorated(SDL_Window* window);
+
 }  // namespace win32::sdl
