@@ -118,13 +118,18 @@ class XvfbToolTest : public apptest::AppTest {
     args.insert(args.begin(), "xdotool");
     return Run(args);
   }
-  // The id of a top-level window with exactly this name, or "".
+  // The id of a mapped window with exactly this name, or "" (a window
+  // manager puts windows into frames of its own: the whole tree is looked at).
   std::string WindowNamed(const std::string& name) {
-    const std::string tree = Run({"xwininfo", "-root", "-children"});
-    const std::size_t at = tree.find(" \"" + name + "\": ");
-    if (at == std::string::npos) return "";
-    const std::size_t id = tree.rfind(' ', at - 1) + 1;
-    return tree.substr(id, at - id);
+    const std::string tree = Run({"xwininfo", "-root", "-tree"});
+    for (std::size_t at = tree.find(" \"" + name + "\": "); at != std::string::npos;
+         at = tree.find(" \"" + name + "\": ", at + 1)) {
+      const std::size_t line = tree.rfind('\n', at) + 1;
+      const std::size_t id = tree.find_first_not_of(' ', line);
+      const std::string found = tree.substr(id, tree.find(' ', id) - id);
+      if (Run({"xwininfo", "-id", found}).find("Map State: IsViewable") != std::string::npos) return found;
+    }
+    return "";
   }
   // Waits until a window with exactly this name is shown; its id or "".
   std::string WaitForWindow(const std::string& name) {
@@ -223,6 +228,24 @@ class XvfbToolTest : public apptest::AppTest {
     return true;
   }
 
+  // Waits until the window's geometry differs from the one given; the new one.
+  Geometry WaitForMove(const std::string& id, const Geometry& from) {
+    Geometry now = GeometryOf(id);
+    for (int tries = 0; tries < 50 && now.x == from.x && now.y == from.y; ++tries) {
+      usleep(100000);
+      now = GeometryOf(id);
+    }
+    return now;
+  }
+  // Waits until the window manager says the window is an icon (or is not).
+  bool WaitForIconic(const std::string& id, bool iconic) {
+    for (int tries = 0; tries < 50; ++tries) {
+      if ((Property(id, "WM_STATE").find("window state: Iconic") != std::string::npos) == iconic) return true;
+      usleep(100000);
+    }
+    return false;
+  }
+
   int server = -1;
   int manager = -1;
   int tool = -1;
@@ -278,6 +301,54 @@ TEST_F(XvfbToolTest, NoWindowManagerDrawsASecondTitleBar) {
     apptest::FinishProgram(manager, 10);
     manager = -1;
   }
+}
+
+// Where the tool draws its title bar's caption and its minimise picture
+// (skin1), relative to the window.
+constexpr int kCaptionX = 100, kCaptionY = 12;
+constexpr int kMinimizeX = 265, kMinimizeY = 14;
+
+// The drawn title bar is the window's: dragging its caption moves the window
+// (the window manager moves it, as by a title bar of its own), the tool takes
+// clicks on its buttons where they are now, and the minimise picture makes
+// the window an icon; brought back, it shows its pixels again.
+TEST_F(XvfbToolTest, TheDrawnTitleBarMovesAndMinimisesTheWindow) {
+  StartWindowManager();
+  const std::string window = StartTool();
+  ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+  const Geometry before = GeometryOf(window);
+  Xdotool({"mousemove", "--sync", std::to_string(before.x + kCaptionX), std::to_string(before.y + kCaptionY)});
+  usleep(200000);
+  Xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 4; ++step) {
+    usleep(100000);
+    Xdotool({"mousemove", std::to_string(before.x + kCaptionX + 30 * step), std::to_string(before.y + kCaptionY + 20 * step)});
+  }
+  usleep(100000);
+  Xdotool({"mouseup", "1"});
+  const Geometry after = WaitForMove(window, before);
+  Screenshot("dragged-by-the-drawn-title");
+  EXPECT_EQ(after.x - before.x, 120) << "dragging the title bar moves the window";
+  EXPECT_EQ(after.y - before.y, 80);
+
+  ClickAt(after.x + 160, after.y + 140);  // About
+  EXPECT_TRUE(AnswerBoxWithReturn()) << "the moved window's About button answers where it is drawn";
+
+  usleep(300000);
+  ClickAt(after.x + kMinimizeX, after.y + kMinimizeY);
+  EXPECT_TRUE(WaitForIconic(window, true)) << "the minimise picture minimises the window";
+  Screenshot("minimised-by-the-drawn-picture");
+  EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^VorelPack ?Tool$"}), "");
+
+  Xdotool({"windowactivate", window});
+  EXPECT_TRUE(WaitForIconic(window, false)) << "the window comes back from the task bar";
+  bool drawn = false;
+  for (int tries = 0; tries < 50 && !drawn; ++tries) {
+    usleep(100000);
+    drawn = Drawn(window);
+  }
+  EXPECT_TRUE(drawn) << "the window shows its pixels again";
+  Screenshot("restored");
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ struct Seen {
 };
 
 std::vector<Seen> seen;
+// What the window procedure answers to WM_NCHITTEST (screen coordinates);
+// null: what DefWindowProc answers.
+LRESULT (*partAt)(int x, int y) = nullptr;
 
 LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   seen.push_back({message, wParam, lParam});
+  if (message == WM_NCHITTEST && partAt != nullptr) return partAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -43,6 +47,7 @@ class UserTest : public testing::Test {
   void SetUp() override {
     headless::Reset();
     seen.clear();
+    partAt = nullptr;
     WNDCLASSEXA c{};
     c.cbSize = sizeof c;
     c.style = CS_OWNDC;
@@ -136,18 +141,88 @@ TEST_F(UserTest, GetMessageDeliversWmPaintWhileTheWindowIsInvalid) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+// A window that draws its own title bar (the top 8 rows of the 40 × 30
+// window, a minimise button at its right end) says so through WM_NCHITTEST.
+LRESULT DrawnTitleBar(int x, int y) {
+  if (x < 0 || y < 0 || x >= 40 || y >= 30) return HTNOWHERE;
+  if (y >= 8) return HTCLIENT;
+  return x >= 30 ? HTMINBUTTON : HTCAPTION;
+}
+
+Seen Last(UINT message) {
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+    if (it->message == message) return *it;
+  }
+  return {0, 0, 0};
+}
+
+// Presses on the drawn title bar are the window's own business (WM_NC...
+// messages with the part and screen coordinates, none of the client's); a
+// press and a release on its minimise button minimise the window, which
+// stays visible as an icon and keeps its pixels until it comes back.
+TEST_F(UserTest, ADrawnTitleBarsMinimiseButtonMinimisesTheWindow) {
+  partAt = DrawnTitleBar;
+  MoveWindow(window, 0, 0, 40, 30, FALSE);
+  SetPixelV(dc, 20, 20, RGB(1, 2, 3));
+  headless::MovePointer(12, 3);
+  headless::Click(1);
+  PumpAll();
+  EXPECT_FALSE(Saw(WM_LBUTTONDOWN));
+  EXPECT_EQ(Last(WM_NCLBUTTONDOWN).wParam, static_cast<WPARAM>(HTCAPTION));
+  EXPECT_EQ(GET_X_LPARAM(Last(WM_NCLBUTTONUP).lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(Last(WM_NCLBUTTONUP).lParam), 3);
+  EXPECT_FALSE(IsIconic(window)) << "a click on the caption does nothing of itself";
+
+  headless::MovePointer(33, 3);  // down on the button, up off it: nothing
+  headless::PressButton(1);
+  headless::MovePointer(20, 3);
+  headless::ReleaseButton(1);
+  PumpAll();
+  EXPECT_FALSE(IsIconic(window));
+
+  seen.clear();
+  headless::MovePointer(33, 3);
+  headless::Click(1);
+  PumpAll();
+  EXPECT_EQ(Last(WM_NCLBUTTONUP).wParam, static_cast<WPARAM>(HTMINBUTTON));
+  EXPECT_EQ(Last(WM_SYSCOMMAND).wParam, static_cast<WPARAM>(SC_MINIMIZE));
+  EXPECT_EQ(Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_TRUE(headless::WindowIconic());
+  EXPECT_TRUE(headless::WindowShown()) << "an icon, not hidden";
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_MINIMIZE | WS_VISIBLE), static_cast<LONG>(WS_MINIMIZE | WS_VISIBLE));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  seen.clear();
+  headless::RestoreWindow();  // the user brings it back from the task bar
+  PumpAll();
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_EQ(Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(GetPixel(dc, 20, 20), RGB(1, 2, 3));
+
+  ShowWindow(window, SW_MINIMIZE);  // and the program may do the same
+  EXPECT_TRUE(headless::WindowIconic());
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_FALSE(headless::WindowIconic());
+  EXPECT_FALSE(IsIconic(window));
+}
+
 TEST_F(UserTest, PointerInputSendsSetCursorBeforeTheMouseMessage) {
   headless::MovePointer(12, 7);
   headless::PressButton(1);
   seen.clear();
   PumpAll();
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN}));
-  EXPECT_EQ(reinterpret_cast<HWND>(seen[0].wParam), window);
-  EXPECT_EQ(LOWORD(seen[0].lParam), HTCLIENT);
-  EXPECT_EQ(HIWORD(seen[0].lParam), WM_MOUSEMOVE);
-  EXPECT_EQ(GET_X_LPARAM(seen[1].lParam), 12);
-  EXPECT_EQ(GET_Y_LPARAM(seen[1].lParam), 7);
-  EXPECT_EQ(seen[3].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+  // The window is asked what part of it the press is on (its client area)
+  // as the press comes in.
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN}));
+  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 7);
+  EXPECT_EQ(reinterpret_cast<HWND>(seen[1].wParam), window);
+  EXPECT_EQ(LOWORD(seen[1].lParam), HTCLIENT);
+  EXPECT_EQ(HIWORD(seen[1].lParam), WM_MOUSEMOVE);
+  EXPECT_EQ(GET_X_LPARAM(seen[2].lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(seen[2].lParam), 7);
+  EXPECT_EQ(seen[4].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
   EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
   POINT p{};
   GetCursorPos(&p);

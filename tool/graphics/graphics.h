@@ -43,6 +43,10 @@ struct WindowState {
   COLORREF textColor = 0;
   LOGFONTA logicalFont{};
   std::string keyboardLayout;        // "", "english" or "greek"
+  // The title bar that the program draws (window coordinates; empty: none):
+  // the part that moves the window when dragged, and its minimise button.
+  RECT captionArea{};
+  RECT minimizeButton{};
 };
 
 extern WindowState windowState;
@@ -55,6 +59,10 @@ bool OpenMainWindow(const std::string& name, std::int32_t width, std::int32_t he
 void CloseMainWindow();
 void MoveMainWindow(std::int32_t x, std::int32_t y);
 void SetWindowTitle(const std::string& text);
+// Where the title bar that the program draws lies in the window: dragging
+// the caption area moves the window, a click on the minimise button
+// minimises it. Empty rectangles: the window has none.
+void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton);
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Drawing area and handles ----

@@ -19,6 +19,8 @@ enum class EventKind {
   FocusLost,
   Close,         // the user asked the window to close
   Exposed,       // the window system lost the shown pixels: present again
+  Minimized,     // the window system made the window an icon (a task bar, ...)
+  Restored,      // ... and brought it back
 };
 
 struct Event {
@@ -51,6 +53,8 @@ struct Backend {
   void (*moveWindow)(int x, int y, int width, int height);
   void (*setTitle)(const char* title);
   void (*showWindow)(bool shown);
+  // Makes the shown window an icon (true) or brings it back (false).
+  void (*minimize)(bool minimized);
   // Shows the window's pixels (0x00RRGGBB, rows top to bottom).
   void (*present)(const std::uint32_t* pixels, int width, int height);
   // Next input event: waits at most timeoutMs (0: do not wait, −1: no

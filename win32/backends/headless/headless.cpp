@@ -25,6 +25,7 @@ struct Headless {
   int displayHeight = 768;
   bool window = false;
   bool shown = false;
+  bool iconic = false;
   std::string title;
   RECT rect{};
   std::deque<Event> input;
@@ -87,11 +88,13 @@ bool MakeWindow(const char* title, int x, int y, int width, int height) {
 void DropWindow() {
   H().window = false;
   H().shown = false;
+  H().iconic = false;
 }
 
 void PlaceWindow(int x, int y, int width, int height) { H().rect = {x, y, x + width, y + height}; }
 void SetTitleText(const char* title) { H().title = title; }
 void ShowOrHide(bool shown) { H().shown = shown; }
+void Minimize(bool minimized) { H().iconic = minimized; }
 void PresentFrame(const std::uint32_t*, int, int) { ++H().presents; }
 
 bool NextInput(Event* event, int timeoutMs) {
@@ -164,7 +167,7 @@ bool ReadClipboard(std::string* utf8) { return headless::DesktopClipboard(utf8);
 namespace win32::backend {
 const Backend headless = {
     "headless",   OpenDisplay,  GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
-    SetTitleText, ShowOrHide,   PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
+    SetTitleText, ShowOrHide,   Minimize,       PresentFrame, NextInput,      ReadPointer,     MovePointerTo,
     ShowCursorImage, AskBox,
     SetClipboard, ReadClipboard,
 };
@@ -235,6 +238,8 @@ void SetStarvedHandler(void (*handler)()) { H().starved = handler; }
 
 bool WindowExists() { return H().window; }
 bool WindowShown() { return H().window && H().shown; }
+bool WindowIconic() { return H().window && H().iconic; }
+void RestoreWindow() { H().input.push_back(Event{EventKind::Restored}); }
 std::string WindowTitle() { return H().title; }
 RECT WindowRect() { return H().rect; }
 int PresentCount() { return H().presents; }

@@ -61,6 +61,8 @@ void AtClock(std::uint32_t tick, std::function<void()> action);
 // The window as the program drew it.
 bool WindowExists();
 bool WindowShown();
+bool WindowIconic();  // minimised, an icon of the desktop
+void RestoreWindow();  // the user brings the minimised window back (input)
 std::string WindowTitle();
 RECT WindowRect();
 std::vector<std::uint32_t> WindowPixels(int* width, int* height);  // 0x00RRGGBB

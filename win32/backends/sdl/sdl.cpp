@@ -59,6 +59,13 @@ void GetDisplaySize(int* width, int* height) {
   }
 }
 
+// A press of the left button on a part of the window that the program calls
+// its title bar starts a move by the window manager, as on a title bar the
+// manager draws.
+SDL_HitTestResult PartAt(SDL_Window*, const SDL_Point* area, void*) {
+  return win32::user::HitTest(area->x, area->y) == HTCAPTION ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
   S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width > 0 ? width : 1,
                                 height > 0 ? height : 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
@@ -67,6 +74,7 @@ bool MakeWindow(const char* title, int x, int y, int width, int height) {
     return false;
   }
   win32::sdl::KeepUndecorated(S().window);
+  SDL_SetWindowHitTest(S().window, PartAt, nullptr);
   S().placedX = x;
   S().placedY = y;
   return true;
@@ -97,6 +105,15 @@ void ShowOrHide(bool shown) {
     SDL_RaiseWindow(S().window);
   } else {
     SDL_HideWindow(S().window);
+  }
+}
+
+void MinimizeOrRestore(bool minimized) {
+  if (S().window == nullptr) return;
+  if (minimized) {
+    SDL_MinimizeWindow(S().window);
+  } else {
+    SDL_RestoreWindow(S().window);
   }
 }
 
@@ -221,8 +238,9 @@ bool Translate(const SDL_Event& in, Event* out) {
         case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
         case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::Close; return true;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_SHOWN: out->kind = EventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
         default: return false;
       }
     case SDL_QUIT:
@@ -338,7 +356,7 @@ bool ReadClipboard(std::string* utf8) {
 namespace win32::backend {
 const Backend sdl = {
     "sdl",        OpenDisplay, GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
-    SetTitleText, ShowOrHide,  PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
+    SetTitleText, ShowOrHide,  MinimizeOrRestore, PresentFrame, NextInput, ReadPointer, MovePointerTo,
     ShowCursorImage, AskBox,
     SetClipboard, ReadClipboard,
 };

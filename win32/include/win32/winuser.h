@@ -65,6 +65,10 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WM_SETCURSOR 0x0020
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -84,7 +88,18 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
+
+// WM_NCHITTEST answers: what part of the window lies at a point.
+#define HTNOWHERE 0
 #define HTCLIENT 1
+#define HTCAPTION 2
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTCLOSE 20
+
+// WM_SIZE kinds.
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
 
 // Mouse key flags of mouse messages' wParam.
 #define MK_LBUTTON 0x0001
@@ -270,7 +285,10 @@ DWORD WINAPI GetClassLongA(HWND window, int index);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GCL_STYLE (-26)
+#define SC_MINIMIZE 0xF020u
 #define SC_CLOSE 0xF060u
+#define SC_RESTORE 0xF120u
+BOOL WINAPI IsIconic(HWND window);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 
