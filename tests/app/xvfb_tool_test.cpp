@@ -11,10 +11,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "AppTest.h"
+#include "icopng.h"
 #include "testapi.h"
 
 namespace {
@@ -253,14 +255,14 @@ class XvfbToolTest : public apptest::AppTest {
 };
 
 TEST_F(XvfbToolTest, RealClicksAndReturnRegisterBothTypesAndExitEndsTheTool) {
-  tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
-  ASSERT_FALSE(WaitForWindow("VorelPackTool").empty()) << "the tool's window did not appear";
-  usleep(500000);  // its first frame
-  ClickAt(160, 112);
+  const std::string window = StartTool();
+  ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+  const Geometry at = GeometryOf(window);
+  ClickAt(at.x + 160, at.y + 112);
   EXPECT_TRUE(AnswerBoxWithReturn()) << "no box after the .vrp association";
   EXPECT_TRUE(AnswerBoxWithReturn()) << "no box after the .vrjob association";
   usleep(500000);
-  ClickAt(160, 168);
+  ClickAt(at.x + 160, at.y + 168);
   EXPECT_EQ(apptest::FinishProgram(tool, 30), 0);
   tool = -1;
   const std::string start = fs::canonical(folder.path() / "start").string() + "\\";
@@ -349,6 +351,81 @@ TEST_F(XvfbToolTest, TheDrawnTitleBarMovesAndMinimisesTheWindow) {
   }
   EXPECT_TRUE(drawn) << "the window shows its pixels again";
   Screenshot("restored");
+}
+
+// The numbers of a CARDINAL property of 32-bit items, as xprop prints them.
+std::vector<std::uint32_t> Cardinals(const std::string& printed) {
+  std::vector<std::uint32_t> numbers;
+  std::size_t at = printed.find(" = ");
+  if (at == std::string::npos) return numbers;
+  const char* p = printed.c_str() + at + 3;
+  for (char* end = nullptr;; p = end + (*end == ',' ? 1 : 0)) {
+    const unsigned long value = std::strtoul(p, &end, 10);
+    if (end == p) break;
+    numbers.push_back(static_cast<std::uint32_t>(value));
+  }
+  return numbers;
+}
+
+// The tool opens in the middle of the screen, a second copy a step down and
+// to the right of the first, both whole on the screen; each carries the
+// packed files' icon (vrp.ico beside it, its largest picture) and, in the
+// window list, the title it draws.
+TEST_F(XvfbToolTest, OpensCentredPastAnOtherCopyWithItsIconAndItsDrawnTitle) {
+  StartWindowManager();
+  fs::copy_file(fs::path(TOOL_PROGRAM).parent_path() / "vrp.ico", folder.path() / "start" / "vrp.ico");
+  const std::string first = StartTool();
+  ASSERT_FALSE(first.empty()) << "the tool's window did not appear";
+  const Geometry centred = GeometryOf(first);
+  EXPECT_EQ(centred.x, (640 - 320) / 2);
+  EXPECT_EQ(centred.y, (480 - 250) / 2);
+
+  const int firstTool = tool;
+  std::string second;
+  tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", Env());
+  for (int tries = 0; tries < 150 && second.empty(); ++tries) {
+    usleep(100000);
+    const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^VorelPack ?Tool$"});
+    for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
+      const std::string id = found.substr(at, found.find('\n', at) - at);
+      if (id != first && Drawn(id)) second = id;
+    }
+  }
+  ASSERT_FALSE(second.empty()) << "the second copy's window did not appear";
+  const Geometry stepped = GeometryOf(second);
+  EXPECT_GT(stepped.x, centred.x) << "the copies do not stack exactly";
+  EXPECT_GT(stepped.y, centred.y);
+  EXPECT_LE(stepped.x + stepped.width, 640);
+  EXPECT_LE(stepped.y + stepped.height, 480);
+  Screenshot("two-copies-centred-and-stepped");
+
+  for (const std::string& window : {first, second}) {
+    EXPECT_EQ(Property(window, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"VorelPack Tool\"\n")
+        << "the window list shows the title the tool draws";
+    const std::vector<std::uint32_t> icon = Cardinals(Run({"xprop", "-id", window, "-f", "_NET_WM_ICON", "32c",
+                                                           "_NET_WM_ICON"}));
+    ASSERT_GE(icon.size(), 2u) << "the window has no icon";
+    EXPECT_EQ(icon[0], 128u);
+    EXPECT_EQ(icon[1], 128u);
+    const std::map<int, std::string> pictures = win32::registry::IconPngs(ReadFile(folder.path() / "start" / "vrp.ico"));
+    ASSERT_EQ(pictures.count(128), 1u);
+    testsupport::WriteFile(folder.path() / "vrp-128.png", pictures.at(128));
+    std::vector<std::uint32_t> expected;
+    int width = 0, height = 0;
+    ASSERT_TRUE(headless::ReadPng((folder.path() / "vrp-128.png").string(), &expected, &width, &height));
+    ASSERT_EQ(icon.size(), 2 + expected.size());
+    int opaque = 0, different = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::uint32_t shown = icon[2 + i];
+      if ((shown >> 24) != 0xFF) continue;  // opaque pixels show their colour as it is
+      ++opaque;
+      different += (shown & 0xFFFFFFu) != expected[i];
+    }
+    EXPECT_GT(opaque, 128 * 128 / 4);
+    EXPECT_EQ(different, 0) << "the icon is the picture of vrp.ico";
+  }
+  kill(firstTool, SIGTERM);
+  apptest::FinishProgram(firstTool, 10);
 }
 
 }  // namespace

@@ -424,6 +424,60 @@ std::string CursorFile() {
   return file + image;
 }
 
+// An icon file of two pictures, 8 × 8 and 16 × 16, 32 bits: every pixel of
+// the small one opaque red, of the large one half-transparent blue.
+std::string IconFile() {
+  std::string file = Le16(0) + Le16(1) + Le16(2);
+  std::string images;
+  const int sides[2] = {8, 16};
+  const std::uint32_t colours[2] = {0xFFFF0000u, 0x800000FFu};
+  std::size_t offset = 6 + 2 * 16;
+  for (int i = 0; i < 2; ++i) {
+    const int side = sides[i];
+    std::string image = Le32(40) + Le32(side) + Le32(2 * side) + Le16(1) + Le16(32) + Le32(0) + Le32(0) + Le32(0) +
+                        Le32(0) + Le32(0) + Le32(0);
+    for (int p = 0; p < side * side; ++p) image += Le32(static_cast<int>(colours[i]));
+    image += std::string(static_cast<std::size_t>(side) * 4, '\0');  // AND mask rows of 4 bytes
+    file += std::string{static_cast<char>(side), static_cast<char>(side), 0, 0} + Le16(1) + Le16(32) +
+            Le32(static_cast<int>(image.size())) + Le32(static_cast<int>(offset));
+    offset += image.size();
+    images += image;
+  }
+  return file + images;
+}
+
+// The window's icon for the desktop comes from an .ico file: its largest
+// picture unless another size is asked for; a missing file or a cursor file
+// gives none and leaves the icon as it was.
+TEST_F(UserTest, AnIconFromAnIcoFileBecomesTheWindowsIconOnTheDesktop) {
+  testsupport::TempDir temp;
+  testsupport::WriteFile(temp.path() / "two.ico", IconFile());
+  testsupport::WriteFile(temp.path() / "hand.cur", CursorFile());
+  EXPECT_TRUE(headless::WindowIcon().arrow) << "none of its own at first";
+  HANDLE large = LoadImageA(nullptr, "two.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large)), 0);
+  headless::CursorShape shown = headless::WindowIcon();
+  EXPECT_FALSE(shown.arrow);
+  EXPECT_EQ(shown.width, 16);
+  EXPECT_EQ(shown.height, 16);
+  ASSERT_EQ(shown.pixels.size(), 256u);
+  EXPECT_EQ(shown.pixels[0], 0x800000FFu) << "colour and alpha as stored";
+
+  HANDLE small = LoadImageA(nullptr, "two.ico", IMAGE_ICON, 8, 8, LR_LOADFROMFILE);
+  ASSERT_NE(small, nullptr);
+  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  EXPECT_EQ(headless::WindowIcon().width, 16) << "the desktop shows the big one";
+  EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(large));
+  EXPECT_EQ(headless::WindowIcon().width, 8) << "without a big one, the small one";
+  EXPECT_EQ(headless::WindowIcon().pixels[0], 0xFFFF0000u);
+
+  EXPECT_EQ(LoadImageA(nullptr, "missing.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(LoadImageA(nullptr, "hand.cur", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  testsupport::WriteFile(temp.path() / "short.ico", IconFile().substr(0, 70));
+  EXPECT_EQ(LoadImageA(nullptr, "short.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+}
+
 TEST_F(UserTest, CursorsFromCurFilesKeepSizeHotSpotColoursAndMask) {
   testsupport::TempDir temp;
   testsupport::WriteFile(temp.path() / "hand.cur", CursorFile());

@@ -319,9 +319,10 @@ RECT Shown(COLORREF colour) {
 LRESULT PartAt(int x, int y) { return SendMessageA(WindowHandle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)); }
 
 // A frame round the whole window, as the tool draws it, is the window's
-// own title bar to the desktop: the window system moves the window by its
-// caption (a press there reaches no object), the minimise picture minimises
-// the window, and the exit picture stays the program's (its close layer).
+// own title bar to the desktop: its title names the window there, the
+// window system moves the window by its caption (a press there reaches no
+// object), the minimise picture minimises the window, and the exit picture
+// stays the program's (its close layer).
 // A frame inside the window is only an object.
 TEST_F(EventLoopTest, AFrameRoundTheWholeWindowIsTheWindowsTitleBar) {
   CreateObject("inner", "window", "Inner", "", "", "", 10, 10, 200, 120);
@@ -330,12 +331,14 @@ TEST_F(EventLoopTest, AFrameRoundTheWholeWindowIsTheWindowsTitleBar) {
   ASSERT_LT(innerMinimize.left, innerMinimize.right);
   EXPECT_EQ(PartAt(innerMinimize.left, innerMinimize.top), HTCLIENT);
   EXPECT_EQ(PartAt(30, 12), HTCLIENT);
+  EXPECT_NE(headless::WindowTitle(), "Inner") << "a frame inside the window does not name it";
 
   ResetGui(0);
   CreateObject("backwindow", "window", "VorelPack Tool ", "", "", "", 1, 1, ScreenWidth(), ScreenHeight());
   CreateObject("ok", "buttonc", "OK", "", "", "", 40, 60, 0, 0);
   DrawScreen();
   DeleteObject("backwindow", "NAME");
+  EXPECT_EQ(headless::WindowTitle(), "VorelPack Tool") << "the window list shows the drawn title";
   const RECT minimize = Shown(FixtureColour("btnminimize"));
   const RECT exit = Shown(FixtureColour("btnexit"));
   const RECT title = Shown(FixtureColour("up2middle"));  // an inactive frame

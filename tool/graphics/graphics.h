@@ -59,6 +59,9 @@ bool OpenMainWindow(const std::string& name, std::int32_t width, std::int32_t he
 void CloseMainWindow();
 void MoveMainWindow(std::int32_t x, std::int32_t y);
 void SetWindowTitle(const std::string& text);
+// The window's icon for task bars and window lists, from an .ico file;
+// false (and no change) when the file is not there or is no icon.
+bool SetWindowIcon(const std::string& icoPath);
 // Where the title bar that the program draws lies in the window: dragging
 // the caption area moves the window, a click on the minimise button
 // minimises it. Empty rectangles: the window has none.

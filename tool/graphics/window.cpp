@@ -143,6 +143,13 @@ void MoveMainWindow(std::int32_t x, std::int32_t y) {
 
 void SetWindowTitle(const std::string& text) { SetWindowTextA(ws.windowHandle, AsCString(text)); }
 
+bool SetWindowIcon(const std::string& icoPath) {
+  HANDLE icon = LoadImageA(nullptr, AsCString(icoPath), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  if (icon == nullptr) return false;
+  SendMessageA(ws.windowHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  return true;
+}
+
 void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton) {
   ws.captionArea = captionArea;
   ws.minimizeButton = minimizeButton;

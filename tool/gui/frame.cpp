@@ -51,12 +51,15 @@ RECT PieceArea(const char* picture, std::int64_t x, std::int64_t y) {
 }
 
 // A frame around the whole window is the window's own title bar to the
-// desktop: its caption, up to the title bar's pictures, moves the window
-// when dragged, and its minimise picture minimises it. The other two
-// pictures stay the program's (the close layer lies on the exit picture).
-void TellTitleBar(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, std::int64_t barHeight,
-                  std::int64_t buttonsX) {
+// desktop: its title, without trailing blanks, is the window's title in
+// task bars and window lists; its caption, up to the title bar's pictures,
+// moves the window when dragged, and its minimise picture minimises it. The
+// other two pictures stay the program's (the close layer lies on the exit
+// picture).
+void TellTitleBar(const std::string& title, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                  std::int64_t barHeight, std::int64_t buttonsX) {
   if (x > 1 || y > 1 || x + width < ScreenWidth() || y + height < ScreenHeight()) return;
+  SetWindowTitle(title.substr(0, title.find_last_not_of(' ') + 1));
   const RECT minimize = PieceArea("btnminimize", buttonsX, ButtonTop("btnminimize", y));
   const RECT caption{OnScreen(x + 1), OnScreen(y + 1), minimize.left, OnScreen(y + barHeight + 2)};
   SetTitleBar(caption, minimize);
@@ -112,5 +115,5 @@ void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std:
   DrawPiece("downright", X + drawnW - Width("downright"), Y + drawnH - f.bottomRightHeight);
   const std::int64_t buttonsX = X + Width(s.topLeft) + nT * Width(s.topFill) + Width(s.transection) + 2;
   DrawTitleButtons(buttonsX, Y);
-  TellTitleBar(X, Y, width, height, Height(s.topFill), buttonsX);
+  TellTitleBar(title, X, Y, width, height, Height(s.topFill), buttonsX);
 }

@@ -33,7 +33,8 @@ struct Event {
   bool repeat = false;
 };
 
-// A cursor shape: width × height pixels 0xAARRGGBB, hot spot.
+// A cursor shape, or an icon (no hot spot): width × height pixels
+// 0xAARRGGBB, hot spot.
 struct CursorImage {
   int width = 0;
   int height = 0;
@@ -66,6 +67,8 @@ struct Backend {
   void (*warpPointer)(int x, int y);
   // null: the system arrow.
   void (*setCursor)(const CursorImage* cursor);
+  // The window's icon in task bars and window lists; null: none of its own.
+  void (*setIcon)(const CursorImage* icon);
   // Shows a box and answers IDOK, IDCANCEL, ... as MessageBoxA does.
   int (*messageBox)(const char* text, const char* caption, unsigned type);
 

@@ -33,6 +33,7 @@ struct Window {
   bool active = false;
   bool iconic = false;                 // minimised
   bool minimizePressed = false;        // the left button went down on the minimise button
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   std::unique_ptr<gdi::Bitmap> frame;  // the window's pixels
   HDC dc = nullptr;                    // its one device context (CS_OWNDC or not)
   bool updatePending = false;          // the update region is not empty

@@ -344,7 +344,9 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL re
 BOOL WINAPI SetWindowTextA(HWND handle, LPCSTR text) {
   Window* w = WindowOf(handle);
   if (w == nullptr) return FALSE;
-  w->title = text != nullptr ? text : "";
+  const std::string title = text != nullptr ? text : "";
+  if (title == w->title) return TRUE;  // a title set again need not reach the desktop again
+  w->title = title;
   Backend().setTitle(w->title.c_str());
   return TRUE;
 }
@@ -387,6 +389,20 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
         default: break;
       }
       return 0;
+    case WM_SETICON: {
+      if (w == nullptr || (wParam != ICON_SMALL && wParam != ICON_BIG)) return 0;
+      HICON previous = w->icons[wParam];
+      w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+      // The desktop shows one picture: the big one, else the small one.
+      const Cursor* shown = CursorOf(w->icons[ICON_BIG] != nullptr ? w->icons[ICON_BIG] : w->icons[ICON_SMALL]);
+      if (shown != nullptr && !shown->system) {
+        win32::backend::CursorImage image{shown->width, shown->height, 0, 0, shown->pixels.data()};
+        Backend().setIcon(&image);
+      } else {
+        Backend().setIcon(nullptr);
+      }
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_NCHITTEST: {
       if (w == nullptr) return HTNOWHERE;
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);

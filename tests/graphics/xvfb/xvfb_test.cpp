@@ -230,6 +230,19 @@ class XvfbTest : public testing::Test {
     std::string found = Xdotool({"search", "--name", "^" + name + "$"});
     return found.substr(0, found.find('\n'));
   }
+  // Where the program's window opened: the middle of the screen.
+  POINT Placed() {
+    std::string info = RunToEnd({"xwininfo", "-name", "VorelPackTool", "-display", display}, Env());
+    auto number = [&](const std::string& label) {
+      std::size_t at = info.find(label);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+  }
+  // Moves the pointer to a point of the window.
+  void PointAt(POINT window, int x, int y) {
+    Xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
+  }
   // Starts the scene program and waits until it shows its window.
   Child StartScene(std::vector<std::string> argv = {}, std::vector<std::string> env = {}) {
     argv.insert(argv.begin(), SCENE_WINDOW_PROGRAM);
@@ -292,8 +305,8 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
   POINT at{-1, -1};
   std::string dump = RunToEnd({"xwd", "-name", "VorelPackTool", "-silent", "-display", display}, Env());
   ASSERT_TRUE(ReadXwd(dump, 320, 250, &shown, &at)) << "xwd gave " << dump.size() << " bytes";
-  EXPECT_EQ(at.x, 0) << "the window sits at the screen's top-left corner";
-  EXPECT_EQ(at.y, 0);
+  EXPECT_EQ(at.x, (640 - 320) / 2) << "the window opens in the middle of the screen";
+  EXPECT_EQ(at.y, (480 - 250) / 2);
   std::vector<std::uint32_t> expected = HeadlessScene();
   ASSERT_EQ(shown.size(), expected.size());
   int different = 0;
@@ -304,7 +317,7 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
     ADD_FAILURE() << different << " pixels of the X window differ from the headless render; shown: " << saved;
   }
 
-  Xdotool({"mousemove", "100", "120"});
+  PointAt(at, 100, 120);
   EXPECT_TRUE(WaitFor(program, "MOUSE_MOVED\n")) << program.seen;
   Xdotool({"click", "1"});
   EXPECT_TRUE(WaitFor(program, "WM_LBUTTONDOWN 100 120\n")) << program.seen;
@@ -377,8 +390,9 @@ TEST_F(XvfbTest, TextBoxTakesEnglishThenGreekFromRealKeys) {
   Child program = Start({EVENTS_WINDOW_PROGRAM}, Env(), 1);
   ASSERT_GT(program.pid, 0);
   ASSERT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+  const POINT at = Placed();
   auto typeIntoBox = [&](const std::vector<std::string>& keys) {
-    Xdotool({"mousemove", "--sync", "60", "50"});
+    PointAt(at, 60, 50);
     usleep(100000);
     Xdotool({"click", "1"});
     usleep(300000);  // the editor takes over
@@ -388,12 +402,12 @@ TEST_F(XvfbTest, TextBoxTakesEnglishThenGreekFromRealKeys) {
   };
   typeIntoBox({"h", "i", "space"});
   EXPECT_TRUE(WaitFor(program, "NAME 686920\n")) << program.seen;
-  Xdotool({"mousemove", "--sync", "350", "180"});
+  PointAt(at, 350, 180);
   usleep(200000);
   Xdotool({"key", "F1"});
   usleep(300000);
   typeIntoBox({"k", "a", "l", "h", "m", "e", "r", "a"});
-  Xdotool({"mousemove", "--sync", "40", "110"});
+  PointAt(at, 40, 110);
   usleep(100000);
   Xdotool({"click", "1"});
   // "hi " and κ α λ η μ ε ρ α.
@@ -419,7 +433,7 @@ TEST_F(XvfbTest, ThePointerIsRelativeToTheWindowWhereverTheWindowIs) {
 
 TEST_F(XvfbTest, AltF4ClosesTheWindowAndEndsTheProgram) {
   Child program = StartScene();
-  Xdotool({"mousemove", "--sync", "100", "100"});
+  PointAt(Placed(), 100, 100);
   Xdotool({"key", "alt+F4"});
   EXPECT_EQ(Finish(program), 0) << program.seen;
   EXPECT_EQ(program.seen.find("WM_KEYDOWN 115"), std::string::npos) << "F4 with Alt is a system key";
@@ -435,7 +449,7 @@ TEST_F(XvfbTest, AGreekTitleReachesTheDesktopAsUtf8) {
   Child program = StartScene({}, {"VORELPACK_CODEPAGE=1253"});
   std::string window = WindowNamed("VorelPackTool");
   ASSERT_FALSE(window.empty());
-  Xdotool({"mousemove", "--sync", "100", "100"});
+  PointAt(Placed(), 100, 100);
   Xdotool({"key", "t"});
   ASSERT_TRUE(WaitFor(program, "TITLED\n")) << program.seen;
   EXPECT_EQ(Xdotool({"getwindowname", window}), "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1\n");

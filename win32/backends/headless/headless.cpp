@@ -37,6 +37,7 @@ struct Headless {
   std::vector<headless::MessageBoxRecord> boxes;
   int presents = 0;
   headless::CursorShape cursor;
+  headless::CursorShape icon;  // arrow: none
   void (*starved)() = nullptr;
   bool clipboardHasText = false;
   std::string clipboardText;  // UTF-8, as a desktop holds it
@@ -127,7 +128,7 @@ void ReadPointer(int* x, int* y) {
 // As a window system does, moving the pointer reports a move to the window.
 void MovePointerTo(int x, int y) { headless::MovePointer(x, y); }
 
-void ShowCursorImage(const CursorImage* image) {
+headless::CursorShape ShapeOf(const CursorImage* image) {
   headless::CursorShape shape;
   if (image != nullptr) {
     shape.arrow = false;
@@ -139,8 +140,12 @@ void ShowCursorImage(const CursorImage* image) {
       shape.pixels.assign(image->pixels, image->pixels + static_cast<std::size_t>(image->width) * image->height);
     }
   }
-  H().cursor = shape;
+  return shape;
 }
+
+void ShowCursorImage(const CursorImage* image) { H().cursor = ShapeOf(image); }
+
+void ShowIcon(const CursorImage* image) { H().icon = ShapeOf(image); }
 
 int AskBox(const char* text, const char* caption, unsigned type) {
   Headless& h = H();
@@ -168,7 +173,7 @@ namespace win32::backend {
 const Backend headless = {
     "headless",   OpenDisplay,  GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
     SetTitleText, ShowOrHide,   Minimize,       PresentFrame, NextInput,      ReadPointer,     MovePointerTo,
-    ShowCursorImage, AskBox,
+    ShowCursorImage, ShowIcon, AskBox,
     SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend
@@ -244,6 +249,7 @@ std::string WindowTitle() { return H().title; }
 RECT WindowRect() { return H().rect; }
 int PresentCount() { return H().presents; }
 CursorShape CurrentCursor() { return H().cursor; }
+CursorShape WindowIcon() { return H().icon; }
 
 void SetDesktopClipboard(const std::string& utf8) {
   H().clipboardHasText = !utf8.empty();

@@ -79,6 +79,8 @@ struct CursorShape {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
 };
 CursorShape CurrentCursor();
+// The window's icon for the desktop's task bars (arrow: none of its own).
+CursorShape WindowIcon();
 
 // The desktop's clipboard text, UTF-8 (empty: no text), as another program
 // would set and read it.

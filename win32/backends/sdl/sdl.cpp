@@ -66,13 +66,24 @@ SDL_HitTestResult PartAt(SDL_Window*, const SDL_Point* area, void*) {
   return win32::user::HitTest(area->x, area->y) == HTCAPTION ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
+// The window opens in the middle of the screen, wherever the program puts it
+// (the programs take their window to be at the place they asked for, and
+// the pointer is reported relative to it), and past any copy of the
+// program already there.
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
-  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width > 0 ? width : 1,
-                                height > 0 ? height : 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  width = width > 0 ? width : 1;
+  height = height > 0 ? height : 1;
+  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width, height,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (S().window == nullptr) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  int screenWidth = 0, screenHeight = 0;
+  GetDisplaySize(&screenWidth, &screenHeight);
+  int shownX = std::max(0, (screenWidth - width) / 2), shownY = std::max(0, (screenHeight - height) / 2);
+  win32::sdl::StepPastCopies(S().window, width, height, &shownX, &shownY);
+  SDL_SetWindowPosition(S().window, shownX, shownY);
   win32::sdl::KeepUndecorated(S().window);
   SDL_SetWindowHitTest(S().window, PartAt, nullptr);
   S().placedX = x;
@@ -340,6 +351,20 @@ void ShowCursorImage(const CursorImage* image) {
   S().cursor = nullptr;
 }
 
+void ShowIcon(const CursorImage* image) {
+  if (S().window == nullptr) return;
+  if (image == nullptr || image->pixels == nullptr) {
+    SDL_SetWindowIcon(S().window, nullptr);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image->pixels), image->width,
+                                                            image->height, 32, image->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(S().window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool SetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }
 
 bool ReadClipboard(std::string* utf8) {
@@ -357,7 +382,7 @@ namespace win32::backend {
 const Backend sdl = {
     "sdl",        OpenDisplay, GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
     SetTitleText, ShowOrHide,  MinimizeOrRestore, PresentFrame, NextInput, ReadPointer, MovePointerTo,
-    ShowCursorImage, AskBox,
+    ShowCursorImage, ShowIcon, AskBox,
     SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend

@@ -18,5 +18,11 @@ int AskBox(const char* text, const char* caption, unsigned type);
 // Keeps the window manager from framing a window that draws its own frame,
 // one started after the window included.
 void KeepUndecorated(SDL_Window* window);
+// Moves a place for the window (top-left corner, screen pixels) down and
+// right by kCopyStep while another shown window of the same program sits
+// there, as long as the window stays on the screen: copies started one
+// after another do not hide each other exactly.
+constexpr int kCopyStep = 24;
+void StepPastCopies(SDL_Window* window, int width, int height, int* x, int* y);
 
 }  // namespace win32::sdl
