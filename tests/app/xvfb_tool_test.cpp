@@ -7,8 +7,10 @@
 // Screenshots of the whole screen are saved as PNG files in each test's
 // folder; with VORELPACK_SCREENSHOT_DIR set they are kept there as well.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,8 @@
 #include "AppTest.h"
 #include "icopng.h"
 #include "testapi.h"
+#include "updatesite.h"
+#include "user/boxwindow.h"
 
 namespace {
 
@@ -426,6 +430,127 @@ TEST_F(XvfbToolTest, OpensCentredPastAnOtherCopyWithItsIconAndItsDrawnTitle) {
   }
   kill(firstTool, SIGTERM);
   apptest::FinishProgram(firstTool, 10);
+}
+
+// A skin as the tool's message boxes show it: the window background, the
+// text drawn on it (Comments) and the buttons, from the skin's colours.dat.
+struct SkinCase {
+  const char* skin;
+  COLORREF background;
+  COLORREF text;
+  COLORREF buttons;
+};
+const SkinCase kSkins[] = {
+    {"skin1", RGB(238, 241, 246), RGB(40, 44, 52), RGB(222, 226, 234)},
+    {"dark", RGB(36, 39, 46), RGB(210, 214, 222), RGB(70, 76, 88)},
+};
+
+// The About box in each skin: drawn in the tool's font and the skin's
+// colours, pixel for pixel as our box draws in that look, a dialog of the
+// tool's window and centred over it (the window manager's title bar on top
+// of the box aside).
+TEST_F(XvfbToolTest, MessageBoxesFollowTheSkinAndSitOverTheWindow) {
+  StartWindowManager();
+  for (const SkinCase& skin : kSkins) {
+    SCOPED_TRACE(skin.skin);
+    testsupport::WriteFile(folder.path() / "start" / "enviroment.nfo", std::string("skin(") + skin.skin + ")\n");
+    const std::string window = StartTool();
+    ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+    const Geometry placed = GeometryOf(window);
+    ClickAt(placed.x + 160, placed.y + 140);  // About
+    const std::string box = WaitForWindow(" ");
+    ASSERT_FALSE(box.empty()) << "no About box";
+    usleep(500000);  // drawn
+    Screenshot(std::string("about-box-") + skin.skin);
+
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", std::strtoul(window.c_str(), nullptr, 10));
+    EXPECT_NE(Property(box, "WM_TRANSIENT_FOR").find(id), std::string::npos) << "a dialog of the tool's window";
+    const Geometry at = GeometryOf(box);
+    const std::vector<std::uint32_t> extents = Cardinals(WaitForFrameExtents(box));
+    ASSERT_EQ(extents.size(), 4u);
+    // The manager put its frame where the box was placed: the box's middle
+    // is off the window's by no more than the frame's sides and title bar.
+    EXPECT_LE(std::abs(at.x + at.width / 2 - (placed.x + placed.width / 2)), static_cast<int>(extents[0]));
+    EXPECT_LE(std::abs(at.y + at.height / 2 - (placed.y + placed.height / 2)), static_cast<int>(extents[2]))
+        << "the box stands over the middle of the tool's window";
+
+    win32::backend::BoxLook look;
+    look.fontFace = "ARIAL";
+    look.fontHeight = 15;
+    look.coloured = true;
+    look.background = skin.background;
+    look.text = skin.text;
+    look.buttonFace = skin.buttons;
+    const std::string text = std::string("VorelPack Tool\nVisit ") + kUpdateSite + " for updates";
+    const win32::user::BoxView view = win32::user::LayOutBox(text.c_str(), " ", MB_ICONINFORMATION, look);
+    const std::vector<std::uint32_t> expected = win32::user::PaintBox(view);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(DecodeXwd(Run({"xwd", "-silent", "-id", box}), &shown, &width, &height));
+    ASSERT_EQ(width, view.width);
+    ASSERT_EQ(height, view.height);
+    int different = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) different += shown[i] != expected[i];
+    EXPECT_EQ(different, 0) << "the box differs from our box in the tool's font and the skin's colours";
+    EXPECT_EQ(shown[2 * width + 2], ((skin.background & 0xFF) << 16) | (skin.background & 0xFF00) | (skin.background >> 16))
+        << "the skin's window background";
+
+    EXPECT_TRUE(AnswerBoxWithReturn());
+    kill(tool, SIGTERM);
+    apptest::FinishProgram(tool, 10);
+    tool = -1;
+  }
+}
+
+// The keyboard alone: Tab on the window goes round its three buttons (never
+// to the frame it drew and took out of the table) and Space presses the one
+// it is on; in the F12 box Tab and the arrows move between Yes and No and
+// Space answers the one it is on.
+TEST_F(XvfbToolTest, TheKeyboardAloneReachesEveryButtonOfTheWindowAndItsBoxes) {
+  StartWindowManager();
+  const std::string window = StartTool();
+  ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+  const Geometry placed = GeometryOf(window);
+  Xdotool({"mousemove", "--sync", std::to_string(placed.x + 300), std::to_string(placed.y + 230)});  // on no button
+  usleep(300000);
+  Xdotool({"windowfocus", "--sync", window});
+  for (int i = 0; i < 5; ++i) {  // associate, about, exit, associate, about
+    Xdotool({"key", "Tab"});
+    usleep(150000);
+  }
+  Xdotool({"key", "space"});
+  std::string box = WaitForWindow(" ");
+  ASSERT_FALSE(box.empty()) << "Space on the fifth Tab's button showed no box";
+  EXPECT_TRUE(AnswerBoxWithReturn());
+  EXPECT_FALSE(fs::exists(Store())) << "the box was About's, not the registration's";
+
+  const std::string closing = "Closing VorelGUI application";
+  struct Round {
+    std::vector<std::string> keys;  // after F12, in the box
+    bool closes;
+  };
+  const Round rounds[] = {{{"Tab", "space"}, false}, {{"Right", "Left", "Right", "space"}, false},
+                          {{"Down", "Up", "space"}, true}};
+  for (const Round& round : rounds) {
+    usleep(300000);
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "F12"});
+    box = WaitForWindow(closing);
+    ASSERT_FALSE(box.empty()) << "F12 showed no box";
+    usleep(300000);
+    Xdotool({"windowfocus", "--sync", box});
+    for (const std::string& key : round.keys) Xdotool({"key", key});
+    for (int tries = 0; tries < 100 && WindowNamed(closing) == box; ++tries) usleep(50000);
+    EXPECT_EQ(WindowNamed(closing), "") << "the keys answered the box";
+    if (round.closes) {
+      EXPECT_EQ(apptest::FinishProgram(tool, 20), 0) << "Yes closed the tool";
+      tool = -1;
+    } else {
+      usleep(300000);
+      EXPECT_EQ(waitpid(tool, nullptr, WNOHANG), 0) << "No left the tool running";
+    }
+  }
 }
 
 }  // namespace

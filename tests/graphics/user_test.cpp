@@ -2,6 +2,7 @@
 // state, cursors, message boxes and presentation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,10 +23,17 @@ std::vector<Seen> seen;
 // What the window procedure answers to WM_NCHITTEST (screen coordinates);
 // null: what DefWindowProc answers.
 LRESULT (*partAt)(int x, int y) = nullptr;
+// What the window procedure answers to WM_CTLCOLORMSGBOX: null, nothing.
+HBRUSH boxBrush = nullptr;
 
 LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   seen.push_back({message, wParam, lParam});
   if (message == WM_NCHITTEST && partAt != nullptr) return partAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  if (message == WM_CTLCOLORMSGBOX && boxBrush != nullptr) {
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(10, 20, 30));
+    SetBkColor(reinterpret_cast<HDC>(wParam), RGB(40, 50, 60));
+    return reinterpret_cast<LRESULT>(boxBrush);
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -48,6 +56,7 @@ class UserTest : public testing::Test {
     headless::Reset();
     seen.clear();
     partAt = nullptr;
+    boxBrush = nullptr;
     WNDCLASSEXA c{};
     c.cbSize = sizeof c;
     c.style = CS_OWNDC;
@@ -205,6 +214,39 @@ TEST_F(UserTest, ADrawnTitleBarsMinimiseButtonMinimisesTheWindow) {
   ShowWindow(window, SW_RESTORE);
   EXPECT_FALSE(headless::WindowIconic());
   EXPECT_FALSE(IsIconic(window));
+}
+
+// A message box looks like the window it belongs to (the one named, or the
+// program's one window): the font of its device context, and the colours it
+// answers to WM_CTLCOLORMSGBOX. A window that gives neither leaves the box
+// its own look.
+TEST_F(UserTest, AMessageBoxTakesTheFontAndColoursOfItsWindow) {
+  MessageBoxA(nullptr, "Plain", "Box", MB_OK);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].fontFace, "");
+  EXPECT_FALSE(headless::MessageBoxes()[0].coloured);
+  EXPECT_TRUE(Saw(WM_CTLCOLORMSGBOX)) << "the window was asked";
+
+  LOGFONTA lf{};
+  lf.lfHeight = 15;
+  lf.lfWeight = FW_BOLD;
+  std::strcpy(lf.lfFaceName, "ARIAL");
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ previous = SelectObject(dc, font);
+  boxBrush = CreateSolidBrush(RGB(200, 210, 220));
+  for (HWND owner : {window, static_cast<HWND>(nullptr)}) {
+    MessageBoxA(owner, "Styled", "Box", MB_YESNO);
+    const headless::MessageBoxRecord& box = headless::MessageBoxes().back();
+    EXPECT_EQ(box.fontFace, "ARIAL");
+    EXPECT_EQ(box.fontHeight, 15);
+    EXPECT_TRUE(box.coloured);
+    EXPECT_EQ(box.background, RGB(200, 210, 220));
+    EXPECT_EQ(box.textColour, RGB(10, 20, 30));
+    EXPECT_EQ(box.buttonFace, RGB(40, 50, 60));
+  }
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteObject(boxBrush);
 }
 
 TEST_F(UserTest, PointerInputSendsSetCursorBeforeTheMouseMessage) {

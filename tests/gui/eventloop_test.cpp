@@ -144,6 +144,22 @@ TEST_F(EventLoopTest, TabMovesTheFocusFrameToTheNextButton) {
   EXPECT_EQ(FocusedName(), "one") << "round again, past the label";
 }
 
+// The tool's screen: its frame drawn and taken out of the table, then its
+// buttons. Tab goes round the buttons, never to the emptied slot.
+TEST_F(EventLoopTest, TabGoesRoundTheToolsButtonsOnly) {
+  CreateObject("backwindow", "window", "VorelPack Tool ", "", "", "", 1, 1, ScreenWidth(), ScreenHeight());
+  DrawScreen();
+  DeleteObject("backwindow", "NAME");
+  for (const char* name : {"associate", "about", "exit"}) CreateObject(name, "buttonc", name, "no", "", "", -1, 100, -1, 0);
+  DrawScreen();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 6; ++i) {
+    Press(VK_TAB);
+    visited.push_back(FocusedName());
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"associate", "about", "exit", "associate", "about", "exit"}));
+}
+
 TEST_F(EventLoopTest, SpaceAndEnterClickTheFocusedButtonWhereverThePointerIs) {
   CreateObject("ok", "buttonc", "OK", "", "", "", 40, 40, 0, 0);
   CreateObject("box", "checkbox", "1", "", "", "", 150, 40, 0, 0);

@@ -47,6 +47,10 @@ struct WindowState {
   // the part that moves the window when dragged, and its minimise button.
   RECT captionArea{};
   RECT minimizeButton{};
+  // The colours of the program's message boxes; null brush: the system's.
+  HBRUSH boxBackground = nullptr;
+  COLORREF boxText = 0;
+  COLORREF boxButtons = 0;
 };
 
 extern WindowState windowState;
@@ -66,6 +70,9 @@ bool SetWindowIcon(const std::string& icoPath);
 // the caption area moves the window, a click on the minimise button
 // minimises it. Empty rectangles: the window has none.
 void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton);
+// The colours the program's message boxes are drawn in, where the system
+// lets the window choose them: background, text and buttons.
+void SetMessageBoxColours(COLORREF background, COLORREF text, COLORREF buttons);
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Drawing area and handles ----

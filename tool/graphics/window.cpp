@@ -150,6 +150,13 @@ bool SetWindowIcon(const std::string& icoPath) {
   return true;
 }
 
+void SetMessageBoxColours(COLORREF background, COLORREF text, COLORREF buttons) {
+  if (ws.boxBackground != nullptr) DeleteObject(ws.boxBackground);
+  ws.boxBackground = CreateSolidBrush(background);
+  ws.boxText = text;
+  ws.boxButtons = buttons;
+}
+
 void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton) {
   ws.captionArea = captionArea;
   ws.minimizeButton = minimizeButton;
@@ -177,6 +184,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_CLOSE: DestroyWindow(ws.windowHandle); break;
     case WM_NCHITTEST: return PartAt(window, lParam);
+    case WM_CTLCOLORMSGBOX:  // a message box of ours is about to be drawn
+      if (ws.boxBackground == nullptr) break;
+      SetTextColor(reinterpret_cast<HDC>(wParam), ws.boxText);
+      SetBkColor(reinterpret_cast<HDC>(wParam), ws.boxButtons);
+      return reinterpret_cast<LRESULT>(ws.boxBackground);
     case WM_SETCURSOR: ws.mouseSlots = {MOUSE_MOVED, MOUSE_MOVED, MOUSE_MOVED}; break;
     case WM_KEYDOWN: ws.lastKey = static_cast<std::int32_t>(wParam); break;
     case WM_LBUTTONDOWN: ws.mouseSlots[0] = 1; break;

@@ -43,6 +43,19 @@ struct CursorImage {
   const std::uint32_t* pixels = nullptr;
 };
 
+// How a message box looks, as the window it belongs to asks: the face,
+// height and weight of that window's font, and the colours (0x00BBGGRR) it
+// answers to WM_CTLCOLORMSGBOX. An empty face, or no colours: the box's own.
+struct BoxLook {
+  std::string fontFace;
+  int fontHeight = 0;  // as a LOGFONT's
+  int fontWeight = 0;
+  bool coloured = false;
+  std::uint32_t background = 0;
+  std::uint32_t text = 0;
+  std::uint32_t buttonFace = 0;
+};
+
 struct Backend {
   const char* name;
   // Opens the display; false when there is none. Called once, lazily.
@@ -69,8 +82,9 @@ struct Backend {
   void (*setCursor)(const CursorImage* cursor);
   // The window's icon in task bars and window lists; null: none of its own.
   void (*setIcon)(const CursorImage* icon);
-  // Shows a box and answers IDOK, IDCANCEL, ... as MessageBoxA does.
-  int (*messageBox)(const char* text, const char* caption, unsigned type);
+  // Shows a box, over the window when there is one, and answers IDOK,
+  // IDCANCEL, ... as MessageBoxA does.
+  int (*messageBox)(const char* text, const char* caption, unsigned type, const BoxLook& look);
 
   // The desktop's clipboard text, UTF-8: setting it (false when it cannot
   // be set) and reading it (false when the clipboard holds no text).

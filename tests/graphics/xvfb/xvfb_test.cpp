@@ -280,15 +280,12 @@ class XvfbTest : public testing::Test {
     EXPECT_FALSE(box->empty()) << "no window named " << shownCaption << "; " << program.seen;
     return program;
   }
-  // Gives the box the keyboard, presses the keys and checks the answer, and
-  // whether SDL showed the box or we did.
-  void Answer(Child& program, const std::string& box, const std::vector<std::string>& keys, int answer,
-              bool ourOwn) {
+  // Gives the box the keyboard, presses the keys and checks the answer.
+  void Answer(Child& program, const std::string& box, const std::vector<std::string>& keys, int answer) {
     Xdotool({"windowfocus", "--sync", box});
     for (const std::string& key : keys) Xdotool({"key", key});
     EXPECT_TRUE(WaitFor(program, "ANSWER " + std::to_string(answer) + "\n")) << program.seen;
     EXPECT_EQ(Finish(program), 0) << program.seen;
-    EXPECT_EQ(program.seen.find("showing our own") != std::string::npos, ourOwn) << program.seen;
   }
   std::vector<std::string> options;
   Child server;
@@ -479,27 +476,27 @@ const char kGreekCaption[] = "\xC5\xF1\xFE\xF4\xE7\xF3\xE7";
 const char kGreekText[] = "\xD3\xF5\xED\xDD\xF7\xE5\xE9\xE1;";
 const char kGreekCaptionUtf8[] = "\xCE\x95\xCF\x81\xCF\x8E\xCF\x84\xCE\xB7\xCF\x83\xCE\xB7";
 
-// The X server's default font path has the core fonts (xfonts-base) that
-// SDL's own box draws with.
-using SdlMessageBoxTest = XvfbTest;
+// Our own boxes, drawn with our fonts (SDL's own box would draw with the X
+// server's core fonts, in a look of its own).
+using MessageBoxTest = XvfbTest;
 
-TEST_F(SdlMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
+TEST_F(MessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
   for (const BoxCase& c : kBoxCases) {
     std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
     SCOPED_TRACE(caption);
     Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
-    Answer(program, box, {c.key}, c.answer, false);
+    Answer(program, box, {c.key}, c.answer);
   }
 }
 
-TEST_F(SdlMessageBoxTest, GreekCaptionReachesSdlAsUtf8) {
+TEST_F(MessageBoxTest, GreekCaptionReachesTheDesktopAsUtf8) {
   std::string box;
   Child program = ShowBox(MB_YESNO, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
-  Answer(program, box, {"Return"}, IDYES, false);
+  Answer(program, box, {"Return"}, IDYES);
 }
 
-// Without core fonts (only the server's built-in ones) SDL cannot show its
-// box, and ours stands in.
+// Without core fonts (only the server's built-in ones) our boxes show all
+// the same.
 class OwnMessageBoxTest : public XvfbTest {
  protected:
   OwnMessageBoxTest() : XvfbTest({"-fp", "built-ins"}) {}
@@ -510,7 +507,7 @@ TEST_F(OwnMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
     std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
     SCOPED_TRACE(caption);
     Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
-    Answer(program, box, {c.key}, c.answer, true);
+    Answer(program, box, {c.key}, c.answer);
   }
 }
 
@@ -520,7 +517,10 @@ TEST_F(OwnMessageBoxTest, TheBoxShowsAsDrawnWithTheCaptionAsTitleAndTakesTabs) {
   Child program = ShowBox(type, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
   ASSERT_FALSE(box.empty());
   setenv("VORELPACK_CODEPAGE", "1253", 1);
-  win32::user::BoxView view = win32::user::LayOutBox(kGreekText, kGreekCaption, type);
+  win32::backend::BoxLook look;  // the font the scene left in its window; no colours of the window's
+  look.fontFace = "ARIAL";
+  look.fontHeight = 15;
+  win32::user::BoxView view = win32::user::LayOutBox(kGreekText, kGreekCaption, type, look);
   std::vector<std::uint32_t> expected = win32::user::PaintBox(view);
   unsetenv("VORELPACK_CODEPAGE");
   usleep(300000);  // let the X server show the box
@@ -535,14 +535,17 @@ TEST_F(OwnMessageBoxTest, TheBoxShowsAsDrawnWithTheCaptionAsTitleAndTakesTabs) {
     headless::WritePng(saved, shown, view.width, view.height);
     ADD_FAILURE() << different << " pixels of the box differ from its picture; shown: " << saved;
   }
-  Answer(program, box, {"Tab", "Tab", "Return"}, IDCANCEL, true);
+  Answer(program, box, {"Tab", "Tab", "Return"}, IDCANCEL);
 }
 
 TEST_F(OwnMessageBoxTest, AClickOnAButtonAnswersIt) {
   std::string box;
   Child program = ShowBox(MB_YESNO, "Click", "Click No", "Click", {}, &box);
   ASSERT_FALSE(box.empty());
-  win32::user::BoxView view = win32::user::LayOutBox("Click No", "Click", MB_YESNO);
+  win32::backend::BoxLook look;  // the font the scene left in its window
+  look.fontFace = "ARIAL";
+  look.fontHeight = 15;
+  win32::user::BoxView view = win32::user::LayOutBox("Click No", "Click", MB_YESNO, look);
   std::string geometry = RunToEnd({"xwininfo", "-id", box, "-display", display}, Env());
   auto number = [&](const std::string& label) {
     std::size_t at = geometry.find(label);

@@ -147,7 +147,7 @@ void ShowCursorImage(const CursorImage* image) { H().cursor = ShapeOf(image); }
 
 void ShowIcon(const CursorImage* image) { H().icon = ShapeOf(image); }
 
-int AskBox(const char* text, const char* caption, unsigned type) {
+int AskBox(const char* text, const char* caption, unsigned type, const win32::backend::BoxLook& look) {
   Headless& h = H();
   int answer = h.unqueuedAnswer != 0 ? h.unqueuedAnswer : win32::FirstButton(type);
   if (!h.answers.empty()) {
@@ -155,7 +155,8 @@ int AskBox(const char* text, const char* caption, unsigned type) {
     h.answers.pop_front();
   }
   answer = headless::script::AnswerBox(caption, text, type, answer);
-  h.boxes.push_back({caption, text, type, answer});
+  h.boxes.push_back({caption, text, type, answer, look.fontFace, look.fontHeight, look.coloured, look.background,
+                     look.text, look.buttonFace});
   std::fprintf(stderr, "headless message box [%s] %s (flags 0x%X) -> %d\n", caption, text, type, answer);
   return answer;
 }

@@ -40,6 +40,13 @@ struct MessageBoxRecord {
   std::string text;
   unsigned flags = 0;
   int answer = 0;
+  // Its look, as the window it belongs to asked (see Backend::BoxLook).
+  std::string fontFace;
+  int fontHeight = 0;
+  bool coloured = false;
+  COLORREF background = 0;
+  COLORREF textColour = 0;
+  COLORREF buttonFace = 0;
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
 

@@ -136,6 +136,8 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height) {
 
 namespace win32::sdl {
 
+SDL_Window* MainWindow() { return S().window; }
+
 void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "../backend.h"
+
 namespace win32::sdl {
 
 // Copies 0x00RRGGBB pixels (rows top to bottom) to a window and shows them.
@@ -12,7 +14,9 @@ void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int 
 // The Windows virtual-key code of a key position, as on a US keyboard; 0 for none.
 int VirtualKey(SDL_Scancode code);
 // A message box: SDL's own, or ours when SDL cannot show one (messagebox.cpp).
-int AskBox(const char* text, const char* caption, unsigned type);
+int AskBox(const char* text, const char* caption, unsigned type, const win32::backend::BoxLook& look);
+// The program's window, or null (sdl.cpp).
+SDL_Window* MainWindow();
 
 // X11 only (x11.cpp); elsewhere nothing happens.
 // Keeps the window manager from framing a window that draws its own frame,
