@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppTest.h"
@@ -92,12 +93,13 @@ struct Screen {
 
 class XvfbToolTest : public apptest::AppTest {
  protected:
+  explicit XvfbToolTest(std::string size = "640x480x24") : screenSize(std::move(size)) {}
   void SetUp() override {
     AppTest::SetUp();
     fs::create_directories(folder.path() / "start");
     const fs::path number = folder.path() / "display";
     // -displayfd 1: the server writes the display number it picked.
-    server = apptest::StartProgram({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+    server = apptest::StartProgram({"Xvfb", "-displayfd", "1", "-screen", "0", screenSize, "-nolisten", "tcp"},
                                    folder.path(), {}, number);
     ASSERT_GT(server, 0);
     for (int tries = 0; tries < 200 && display.empty(); ++tries) {
@@ -116,7 +118,8 @@ class XvfbToolTest : public apptest::AppTest {
     apptest::FinishProgram(server);
     AppTest::TearDown();
   }
-  std::vector<std::string> Env() const { return {"DISPLAY=" + display, "VORELPACK_BACKEND=sdl"}; }
+  // The desktop's scale is the test's to set.
+  std::vector<std::string> Env() const { return {"DISPLAY=" + display, "VORELPACK_BACKEND=sdl", "GDK_SCALE"}; }
   std::string Run(const std::vector<std::string>& argv) {
     return apptest::RunProgram(argv, folder.path(), Env(), 20).output;
   }
@@ -252,6 +255,7 @@ class XvfbToolTest : public apptest::AppTest {
     return false;
   }
 
+  std::string screenSize;
   int server = -1;
   int manager = -1;
   int tool = -1;
@@ -515,9 +519,25 @@ TEST_F(XvfbToolTest, TheKeyboardAloneReachesEveryButtonOfTheWindowAndItsBoxes) {
   Xdotool({"mousemove", "--sync", std::to_string(placed.x + 300), std::to_string(placed.y + 230)});  // on no button
   usleep(300000);
   Xdotool({"windowfocus", "--sync", window});
-  for (int i = 0; i < 5; ++i) {  // associate, about, exit, associate, about
+  // Which of the three buttons (0, 1, 2 from the top, 28 pixels apart) wears
+  // the dotted focus frame; -1 for none.
+  auto framed = [&] {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!DecodeXwd(Run({"xwd", "-silent", "-id", window}), &pixels, &width, &height)) return -1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (pixels[static_cast<std::size_t>(y) * width + x] != 0xFFFF32u) continue;
+        return y >= 98 && y < 98 + 3 * 28 ? (y - 98) / 28 : -1;
+      }
+    }
+    return -1;
+  };
+  for (const int button : {0, 1, 2, 0, 1}) {  // associate, about, exit, and round again
     Xdotool({"key", "Tab"});
-    usleep(150000);
+    int now = -1;
+    for (int tries = 0; tries < 50 && (now = framed()) != button; ++tries) usleep(100000);
+    EXPECT_EQ(now, button) << "Tab framed the wrong button";
   }
   Xdotool({"key", "space"});
   std::string box = WaitForWindow(" ");
@@ -550,6 +570,94 @@ TEST_F(XvfbToolTest, TheKeyboardAloneReachesEveryButtonOfTheWindowAndItsBoxes) {
       usleep(300000);
       EXPECT_EQ(waitpid(tool, nullptr, WNOHANG), 0) << "No left the tool running";
     }
+  }
+}
+
+// A screen with room for the tool at twice its size.
+class HighDensityToolTest : public XvfbToolTest {
+ protected:
+  HighDensityToolTest() : XvfbToolTest("1280x960x24") {}
+};
+
+// On a desktop whose scale is 2 (GDK_SCALE, or Xft.dpi of 192 among the X
+// resources, which GDK_SCALE overrides), the window is shown at twice its
+// size, every pixel a sharp 2 × 2 block of what the tool draws, and a click
+// where the About button is shown reaches the About button; its box is
+// twice its size too.
+TEST_F(HighDensityToolTest, ADesktopScaleShowsTheWindowAtThatWholeMultiple) {
+  struct Case {
+    const char* gdkScale;  // null: not set
+    const char* resources;
+    int scale;
+  };
+  const Case cases[] = {
+      {"2", "", 2},
+      {nullptr, "Xft.dpi:\t192\nXft.antialias:\t1\n", 2},
+      {"1", "Xft.dpi:\t192\n", 1},
+      {nullptr, "Xft.dpi:\t144\n", 1},
+  };
+  StartWindowManager();
+  std::vector<std::uint32_t> drawn;
+  int drawnWidth = 0, drawnHeight = 0;
+  ASSERT_TRUE(headless::ReadPng(std::string(APP_GOLDEN_DIR) + "/skin1-associate.png", &drawn, &drawnWidth,
+                                &drawnHeight));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("GDK_SCALE ") + (c.gdkScale != nullptr ? c.gdkScale : "unset") + ", resources " +
+                 c.resources);
+    Run({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", c.resources});
+    const std::string window =
+        StartTool({c.gdkScale != nullptr ? std::string("GDK_SCALE=") + c.gdkScale : std::string("GDK_SCALE")});
+    ASSERT_FALSE(window.empty()) << "the tool's window did not appear";
+    const Geometry at = GeometryOf(window);
+    EXPECT_EQ(at.width, 320 * c.scale);
+    EXPECT_EQ(at.height, 250 * c.scale);
+    EXPECT_EQ(at.x, (1280 - at.width) / 2);
+    EXPECT_EQ(at.y, (960 - at.height) / 2);
+    Screenshot("scale-" + std::to_string(c.scale) + (c.gdkScale != nullptr ? "-gdk" : "-xft"));
+
+    std::vector<std::uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(DecodeXwd(Run({"xwd", "-silent", "-id", window}), &shown, &width, &height));
+    ASSERT_EQ(width, drawnWidth * c.scale);
+    ASSERT_EQ(height, drawnHeight * c.scale);
+    int different = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int drawnX = x / c.scale, drawnY = y / c.scale;
+        // The activity dot, 6 pixels in from the corner, tells where the pointer is.
+        const bool dot = drawnX >= drawnWidth - 6 && drawnX < drawnWidth - 4 && drawnY >= drawnHeight - 6 &&
+                         drawnY < drawnHeight - 4;
+        different += !dot && shown[static_cast<std::size_t>(y) * width + x] !=
+                                 drawn[static_cast<std::size_t>(drawnY) * drawnWidth + drawnX];
+      }
+    }
+    EXPECT_EQ(different, 0) << "each pixel of the tool's first screen is a sharp block";
+
+    ClickAt(at.x + 160 * c.scale, at.y + 140 * c.scale);  // where About is shown
+    const std::string box = WaitForWindow(" ");
+    ASSERT_FALSE(box.empty()) << "the click did not reach About";
+    const Geometry boxAt = GeometryOf(box);
+    win32::backend::BoxLook look;
+    look.fontFace = "ARIAL";
+    look.fontHeight = 15;
+    look.coloured = true;
+    look.background = RGB(238, 241, 246);
+    look.text = RGB(40, 44, 52);
+    look.buttonFace = RGB(222, 226, 234);
+    const std::string text = std::string("VorelPack Tool\nVisit ") + kUpdateSite + " for updates";
+    const win32::user::BoxView view = win32::user::LayOutBox(text.c_str(), " ", MB_ICONINFORMATION, look);
+    EXPECT_EQ(boxAt.width, view.width * c.scale);
+    EXPECT_EQ(boxAt.height, view.height * c.scale);
+    // Its OK button, clicked where it is shown, answers it.
+    const RECT& ok = view.buttonRects[0];
+    usleep(300000);
+    ClickAt(boxAt.x + (ok.left + ok.right) / 2 * c.scale, boxAt.y + (ok.top + ok.bottom) / 2 * c.scale);
+    for (int tries = 0; tries < 100 && WindowNamed(" ") == box; ++tries) usleep(50000);
+    EXPECT_EQ(WindowNamed(" "), "") << "the click on OK answered the box";
+
+    kill(tool, SIGTERM);
+    apptest::FinishProgram(tool, 10);
+    tool = -1;
   }
 }
 

@@ -40,7 +40,7 @@ int TakeBoxEvent(BoxView& view, const SDL_Event& e, bool* redraw) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return 0;
       *redraw = true;
-      return user::BoxPointer(view, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      return user::BoxPointer(view, e.type == SDL_MOUSEBUTTONDOWN, Unscaled(e.button.x), Unscaled(e.button.y));
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return user::BoxClose(view);
       *redraw = true;  // exposed, shown, ...
@@ -59,15 +59,16 @@ int ShowOwnBox(const char* text, const char* caption, unsigned type, const backe
   SDL_Window* owner = MainWindow();
   bool overOwner = owner != nullptr && (SDL_GetWindowFlags(owner) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) ==
                                            SDL_WINDOW_SHOWN;
+  const int width = view.width * Scale(), height = view.height * Scale();
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (overOwner) {
     int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
     SDL_GetWindowPosition(owner, &ownerX, &ownerY);
     SDL_GetWindowSize(owner, &ownerWidth, &ownerHeight);
-    x = std::max(0, ownerX + (ownerWidth - view.width) / 2);
-    y = std::max(0, ownerY + (ownerHeight - view.height) / 2);
+    x = std::max(0, ownerX + (ownerWidth - width) / 2);
+    y = std::max(0, ownerY + (ownerHeight - height) / 2);
   }
-  SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(caption).c_str(), x, y, view.width, view.height, SDL_WINDOW_HIDDEN);
+  SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(caption).c_str(), x, y, width, height, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     return fallback;

@@ -103,6 +103,17 @@ void StepPastCopies(SDL_Window* window, int width, int height, int* x, int* y) {
   }
 }
 
+std::string XResources() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  if (name == nullptr || std::strcmp(name, "x11") != 0) return "";
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return "";
+  const char* text = XResourceManagerString(display);
+  std::string resources = text != nullptr ? text : "";
+  XCloseDisplay(display);
+  return resources;
+}
+
 void KeepUndecorated(SDL_Window* window) {
   Display* display = nullptr;
   ::Window id = 0;
