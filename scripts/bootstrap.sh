@@ -16,15 +16,19 @@ packages=(
   # fuzzing: clang with its libFuzzer runtime
   clang libclang-rt-14-dev
   # the tool's window system: SDL2 window, FreeType and fontconfig text with
-  # metric-compatible fonts, PNG snapshots; a real X server with the core
-  # fonts SDL's message boxes draw with, its screen dump, window list and
-  # input for the window tests; Google Benchmark
+  # metric-compatible fonts, PNG snapshots; a real X server with its core
+  # fonts, its screen dump, window list and input for the window tests;
+  # Google Benchmark
   pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libpng-dev xvfb xauth xfonts-base xdotool x11-apps x11-utils libbenchmark-dev
   # synthetic clicks for the click-to-pressed benchmark
   libxtst-dev
   # the X clipboard from outside the window, for the clipboard's window test
   xclip
+  # a small window manager, started by the window tests: the tool's window
+  # must behave under one (no second title bar, dragged by its own title,
+  # minimised by its own picture)
+  openbox
   # the freedesktop registration of the packer's file types: the MIME and
   # desktop-entry databases, and the tools the tests query and validate with
   # (xdg-mime reads the user's MIME database through mimetype, of the Perl

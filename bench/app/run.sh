@@ -25,7 +25,7 @@ export DISPLAY=:$(head -n1 < "$fifo")
 tool() {
   (cd "$scratch" && env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
      VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=sdl \
-     "$bin/firstframe" 1 VorelPackTool "$bin/VorelPackTool")
+     "$bin/firstframe" 1 "VorelPack Tool" "$bin/VorelPackTool")
 }
 messagebox() { "$bin/firstframe" 1 xmessage xmessage -name xmessage "VorelPack"; }
 

@@ -100,6 +100,43 @@ TEST(OwnMessageBox, AButtonAnswersWhenPressedAndReleasedOnIt) {
   EXPECT_EQ(win32::user::BoxClose(abortRetry), 0) << "the box stays, as Escape does nothing";
 }
 
+// A look as the tool's window gives it in the dark skin: its font, and its
+// window background, text and button colours.
+win32::backend::BoxLook DarkSkinLook() {
+  win32::backend::BoxLook look;
+  look.fontFace = "ARIAL";
+  look.fontHeight = 15;
+  look.coloured = true;
+  look.background = RGB(36, 39, 46);
+  look.text = RGB(210, 214, 222);
+  look.buttonFace = RGB(70, 76, 88);
+  return look;
+}
+
+// In a window's look the box is drawn in its colours, every other shade
+// mixed from them, and laid out in its font.
+TEST(OwnMessageBox, AWindowsLookGivesTheBoxItsColoursAndFont) {
+  const win32::backend::BoxLook look = DarkSkinLook();
+  BoxView own = win32::user::LayOutBox("Sure?", "Ask", MB_YESNO);
+  BoxView dark = win32::user::LayOutBox("Sure?", "Ask", MB_YESNO, look);
+  EXPECT_GT(dark.lineHeight, own.lineHeight) << "15 pixels high, not the box's own 12";
+  const std::vector<std::uint32_t> pixels = win32::user::PaintBox(dark);
+  auto at = [&](int x, int y) { return win32::gdi::ColourOf(pixels[static_cast<std::size_t>(y) * dark.width + x]); };
+  EXPECT_EQ(at(2, 2), look.background);
+  const RECT no = dark.buttonRects[1];  // not focused: the default is Yes
+  EXPECT_EQ(at(no.left + 2, no.top + 2), look.buttonFace);
+  int textPixels = 0;
+  for (int y = dark.textAt.y; y < dark.textAt.y + dark.lineHeight; ++y) {
+    for (int x = dark.textAt.x; x < dark.width; ++x) textPixels += at(x, y) == look.text;
+  }
+  EXPECT_GT(textPixels, 10) << "the text in the window's text colour";
+  const RECT yes = dark.buttonRects[0];
+  EXPECT_EQ(at(yes.left, yes.top), look.text) << "the focus frame";
+  const COLORREF band = at(2, dark.height - 2);
+  EXPECT_NE(band, look.background);
+  EXPECT_LT(GetRValue(band) - GetRValue(look.background), 30) << "the band is a shade of the background";
+}
+
 TEST(OwnMessageBox, LongTextIsWrappedInsideTheBox) {
   std::string word(120, 'W');
   std::string text = "A first paragraph that is much too long to stand on one line of a message box, so "
@@ -129,18 +166,22 @@ TEST(OwnMessageBox, DrawsAsTheGoldenImagesAndLeavesNoGdiObjectBehind) {
     const char* caption;
     UINT type;
     const char* codePage;
+    win32::backend::BoxLook look;
   };
   const Case cases[] = {
       {"messagebox-question-yesnocancel.png", "Save the changes to the picture before closing?", "VorelPackTool",
-       MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, "1252"},
+       MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, "1252", {}},
       {"messagebox-warning-ok.png", "Could not register new window", "Vorel`s Graphic System Error",
-       MB_OK | MB_ICONWARNING, "1252"},
+       MB_OK | MB_ICONWARNING, "1252", {}},
       {"messagebox-error-abortretryignore-long.png",
        "The file could not be read: the disk is not ready, or the file is in use by another program. "
        "Put the disk in the drive and try again.\n\nC:\\Pictures\\Holidays\\Beach.vps",
-       "Read error", MB_ABORTRETRYIGNORE | MB_ICONERROR, "1252"},
+       "Read error", MB_ABORTRETRYIGNORE | MB_ICONERROR, "1252", {}},
       {"messagebox-information-greek.png", "\xC7 \xE5\xE9\xEA\xFC\xED\xE1 \xE1\xF0\xEF\xE8\xE7\xEA\xE5\xFD\xF4\xE7\xEA\xE5.",
-       "\xD0\xEB\xE7\xF1\xEF\xF6\xEF\xF1\xDF\xE1", MB_OK | MB_ICONINFORMATION, "1253"},
+       "\xD0\xEB\xE7\xF1\xEF\xF6\xEF\xF1\xDF\xE1", MB_OK | MB_ICONINFORMATION, "1253", {}},
+      {"messagebox-dark-skin-yesno.png",
+       "Are you sure you want to close this application ?\nAny unsaved progress will be lost..",
+       "Closing VorelGUI application", MB_YESNO | MB_ICONWARNING, "1252", DarkSkinLook()},
   };
   const char* regenerate = std::getenv("VORELPACK_REGENERATE_GOLDEN");
   bool write = regenerate != nullptr && std::string(regenerate) == "1";
@@ -148,7 +189,7 @@ TEST(OwnMessageBox, DrawsAsTheGoldenImagesAndLeavesNoGdiObjectBehind) {
     SCOPED_TRACE(c.file);
     setenv("VORELPACK_CODEPAGE", c.codePage, 1);
     std::size_t live = win32::gdi::LiveObjectCount();
-    BoxView view = win32::user::LayOutBox(c.text, c.caption, c.type);
+    BoxView view = win32::user::LayOutBox(c.text, c.caption, c.type, c.look);
     std::vector<std::uint32_t> pixels = win32::user::PaintBox(view);
     EXPECT_EQ(win32::gdi::LiveObjectCount(), live);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(view.width) * view.height);

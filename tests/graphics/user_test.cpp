@@ -2,6 +2,7 @@
 // state, cursors, message boxes and presentation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,9 +20,20 @@ struct Seen {
 };
 
 std::vector<Seen> seen;
+// What the window procedure answers to WM_NCHITTEST (screen coordinates);
+// null: what DefWindowProc answers.
+LRESULT (*partAt)(int x, int y) = nullptr;
+// What the window procedure answers to WM_CTLCOLORMSGBOX: null, nothing.
+HBRUSH boxBrush = nullptr;
 
 LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   seen.push_back({message, wParam, lParam});
+  if (message == WM_NCHITTEST && partAt != nullptr) return partAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  if (message == WM_CTLCOLORMSGBOX && boxBrush != nullptr) {
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(10, 20, 30));
+    SetBkColor(reinterpret_cast<HDC>(wParam), RGB(40, 50, 60));
+    return reinterpret_cast<LRESULT>(boxBrush);
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -43,6 +55,8 @@ class UserTest : public testing::Test {
   void SetUp() override {
     headless::Reset();
     seen.clear();
+    partAt = nullptr;
+    boxBrush = nullptr;
     WNDCLASSEXA c{};
     c.cbSize = sizeof c;
     c.style = CS_OWNDC;
@@ -136,18 +150,121 @@ TEST_F(UserTest, GetMessageDeliversWmPaintWhileTheWindowIsInvalid) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+// A window that draws its own title bar (the top 8 rows of the 40 × 30
+// window, a minimise button at its right end) says so through WM_NCHITTEST.
+LRESULT DrawnTitleBar(int x, int y) {
+  if (x < 0 || y < 0 || x >= 40 || y >= 30) return HTNOWHERE;
+  if (y >= 8) return HTCLIENT;
+  return x >= 30 ? HTMINBUTTON : HTCAPTION;
+}
+
+Seen Last(UINT message) {
+  for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+    if (it->message == message) return *it;
+  }
+  return {0, 0, 0};
+}
+
+// Presses on the drawn title bar are the window's own business (WM_NC...
+// messages with the part and screen coordinates, none of the client's); a
+// press and a release on its minimise button minimise the window, which
+// stays visible as an icon and keeps its pixels until it comes back.
+TEST_F(UserTest, ADrawnTitleBarsMinimiseButtonMinimisesTheWindow) {
+  partAt = DrawnTitleBar;
+  MoveWindow(window, 0, 0, 40, 30, FALSE);
+  SetPixelV(dc, 20, 20, RGB(1, 2, 3));
+  headless::MovePointer(12, 3);
+  headless::Click(1);
+  PumpAll();
+  EXPECT_FALSE(Saw(WM_LBUTTONDOWN));
+  EXPECT_EQ(Last(WM_NCLBUTTONDOWN).wParam, static_cast<WPARAM>(HTCAPTION));
+  EXPECT_EQ(GET_X_LPARAM(Last(WM_NCLBUTTONUP).lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(Last(WM_NCLBUTTONUP).lParam), 3);
+  EXPECT_FALSE(IsIconic(window)) << "a click on the caption does nothing of itself";
+
+  headless::MovePointer(33, 3);  // down on the button, up off it: nothing
+  headless::PressButton(1);
+  headless::MovePointer(20, 3);
+  headless::ReleaseButton(1);
+  PumpAll();
+  EXPECT_FALSE(IsIconic(window));
+
+  seen.clear();
+  headless::MovePointer(33, 3);
+  headless::Click(1);
+  PumpAll();
+  EXPECT_EQ(Last(WM_NCLBUTTONUP).wParam, static_cast<WPARAM>(HTMINBUTTON));
+  EXPECT_EQ(Last(WM_SYSCOMMAND).wParam, static_cast<WPARAM>(SC_MINIMIZE));
+  EXPECT_EQ(Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_TRUE(headless::WindowIconic());
+  EXPECT_TRUE(headless::WindowShown()) << "an icon, not hidden";
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_MINIMIZE | WS_VISIBLE), static_cast<LONG>(WS_MINIMIZE | WS_VISIBLE));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  seen.clear();
+  headless::RestoreWindow();  // the user brings it back from the task bar
+  PumpAll();
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_EQ(Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(GetPixel(dc, 20, 20), RGB(1, 2, 3));
+
+  ShowWindow(window, SW_MINIMIZE);  // and the program may do the same
+  EXPECT_TRUE(headless::WindowIconic());
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_FALSE(headless::WindowIconic());
+  EXPECT_FALSE(IsIconic(window));
+}
+
+// A message box looks like the window it belongs to (the one named, or the
+// program's one window): the font of its device context, and the colours it
+// answers to WM_CTLCOLORMSGBOX. A window that gives neither leaves the box
+// its own look.
+TEST_F(UserTest, AMessageBoxTakesTheFontAndColoursOfItsWindow) {
+  MessageBoxA(nullptr, "Plain", "Box", MB_OK);
+  ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+  EXPECT_EQ(headless::MessageBoxes()[0].fontFace, "");
+  EXPECT_FALSE(headless::MessageBoxes()[0].coloured);
+  EXPECT_TRUE(Saw(WM_CTLCOLORMSGBOX)) << "the window was asked";
+
+  LOGFONTA lf{};
+  lf.lfHeight = 15;
+  lf.lfWeight = FW_BOLD;
+  std::strcpy(lf.lfFaceName, "ARIAL");
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ previous = SelectObject(dc, font);
+  boxBrush = CreateSolidBrush(RGB(200, 210, 220));
+  for (HWND owner : {window, static_cast<HWND>(nullptr)}) {
+    MessageBoxA(owner, "Styled", "Box", MB_YESNO);
+    const headless::MessageBoxRecord& box = headless::MessageBoxes().back();
+    EXPECT_EQ(box.fontFace, "ARIAL");
+    EXPECT_EQ(box.fontHeight, 15);
+    EXPECT_TRUE(box.coloured);
+    EXPECT_EQ(box.background, RGB(200, 210, 220));
+    EXPECT_EQ(box.textColour, RGB(10, 20, 30));
+    EXPECT_EQ(box.buttonFace, RGB(40, 50, 60));
+  }
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteObject(boxBrush);
+}
+
 TEST_F(UserTest, PointerInputSendsSetCursorBeforeTheMouseMessage) {
   headless::MovePointer(12, 7);
   headless::PressButton(1);
   seen.clear();
   PumpAll();
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN}));
-  EXPECT_EQ(reinterpret_cast<HWND>(seen[0].wParam), window);
-  EXPECT_EQ(LOWORD(seen[0].lParam), HTCLIENT);
-  EXPECT_EQ(HIWORD(seen[0].lParam), WM_MOUSEMOVE);
-  EXPECT_EQ(GET_X_LPARAM(seen[1].lParam), 12);
-  EXPECT_EQ(GET_Y_LPARAM(seen[1].lParam), 7);
-  EXPECT_EQ(seen[3].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+  // The window is asked what part of it the press is on (its client area)
+  // as the press comes in.
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_LBUTTONDOWN}));
+  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 7);
+  EXPECT_EQ(reinterpret_cast<HWND>(seen[1].wParam), window);
+  EXPECT_EQ(LOWORD(seen[1].lParam), HTCLIENT);
+  EXPECT_EQ(HIWORD(seen[1].lParam), WM_MOUSEMOVE);
+  EXPECT_EQ(GET_X_LPARAM(seen[2].lParam), 12);
+  EXPECT_EQ(GET_Y_LPARAM(seen[2].lParam), 7);
+  EXPECT_EQ(seen[4].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
   EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
   POINT p{};
   GetCursorPos(&p);
@@ -347,6 +464,60 @@ std::string CursorFile() {
   std::string file = Le16(0) + Le16(2) + Le16(1);
   file += std::string{8, 8, 0, 0} + Le16(3) + Le16(2) + Le32(static_cast<int>(image.size())) + Le32(22);
   return file + image;
+}
+
+// An icon file of two pictures, 8 × 8 and 16 × 16, 32 bits: every pixel of
+// the small one opaque red, of the large one half-transparent blue.
+std::string IconFile() {
+  std::string file = Le16(0) + Le16(1) + Le16(2);
+  std::string images;
+  const int sides[2] = {8, 16};
+  const std::uint32_t colours[2] = {0xFFFF0000u, 0x800000FFu};
+  std::size_t offset = 6 + 2 * 16;
+  for (int i = 0; i < 2; ++i) {
+    const int side = sides[i];
+    std::string image = Le32(40) + Le32(side) + Le32(2 * side) + Le16(1) + Le16(32) + Le32(0) + Le32(0) + Le32(0) +
+                        Le32(0) + Le32(0) + Le32(0);
+    for (int p = 0; p < side * side; ++p) image += Le32(static_cast<int>(colours[i]));
+    image += std::string(static_cast<std::size_t>(side) * 4, '\0');  // AND mask rows of 4 bytes
+    file += std::string{static_cast<char>(side), static_cast<char>(side), 0, 0} + Le16(1) + Le16(32) +
+            Le32(static_cast<int>(image.size())) + Le32(static_cast<int>(offset));
+    offset += image.size();
+    images += image;
+  }
+  return file + images;
+}
+
+// The window's icon for the desktop comes from an .ico file: its largest
+// picture unless another size is asked for; a missing file or a cursor file
+// gives none and leaves the icon as it was.
+TEST_F(UserTest, AnIconFromAnIcoFileBecomesTheWindowsIconOnTheDesktop) {
+  testsupport::TempDir temp;
+  testsupport::WriteFile(temp.path() / "two.ico", IconFile());
+  testsupport::WriteFile(temp.path() / "hand.cur", CursorFile());
+  EXPECT_TRUE(headless::WindowIcon().arrow) << "none of its own at first";
+  HANDLE large = LoadImageA(nullptr, "two.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large)), 0);
+  headless::CursorShape shown = headless::WindowIcon();
+  EXPECT_FALSE(shown.arrow);
+  EXPECT_EQ(shown.width, 16);
+  EXPECT_EQ(shown.height, 16);
+  ASSERT_EQ(shown.pixels.size(), 256u);
+  EXPECT_EQ(shown.pixels[0], 0x800000FFu) << "colour and alpha as stored";
+
+  HANDLE small = LoadImageA(nullptr, "two.ico", IMAGE_ICON, 8, 8, LR_LOADFROMFILE);
+  ASSERT_NE(small, nullptr);
+  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  EXPECT_EQ(headless::WindowIcon().width, 16) << "the desktop shows the big one";
+  EXPECT_EQ(SendMessageA(window, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(large));
+  EXPECT_EQ(headless::WindowIcon().width, 8) << "without a big one, the small one";
+  EXPECT_EQ(headless::WindowIcon().pixels[0], 0xFFFF0000u);
+
+  EXPECT_EQ(LoadImageA(nullptr, "missing.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(LoadImageA(nullptr, "hand.cur", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  testsupport::WriteFile(temp.path() / "short.ico", IconFile().substr(0, 70));
+  EXPECT_EQ(LoadImageA(nullptr, "short.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 
 TEST_F(UserTest, CursorsFromCurFilesKeepSizeHotSpotColoursAndMask) {

@@ -2,6 +2,7 @@
 // headless window: values, focus, message boxes and pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "EventLoopTest.h"
@@ -141,6 +142,22 @@ TEST_F(EventLoopTest, TabMovesTheFocusFrameToTheNextButton) {
       << "the dotted frame lies on odd columns of the top edge";
   Press(VK_TAB);
   EXPECT_EQ(FocusedName(), "one") << "round again, past the label";
+}
+
+// The tool's screen: its frame drawn and taken out of the table, then its
+// buttons. Tab goes round the buttons, never to the emptied slot.
+TEST_F(EventLoopTest, TabGoesRoundTheToolsButtonsOnly) {
+  CreateObject("backwindow", "window", "VorelPack Tool ", "", "", "", 1, 1, ScreenWidth(), ScreenHeight());
+  DrawScreen();
+  DeleteObject("backwindow", "NAME");
+  for (const char* name : {"associate", "about", "exit"}) CreateObject(name, "buttonc", name, "no", "", "", -1, 100, -1, 0);
+  DrawScreen();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 6; ++i) {
+    Press(VK_TAB);
+    visited.push_back(FocusedName());
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"associate", "about", "exit", "associate", "about", "exit"}));
 }
 
 TEST_F(EventLoopTest, SpaceAndEnterClickTheFocusedButtonWhereverThePointerIs) {
@@ -299,6 +316,81 @@ TEST_F(EventLoopTest, PassesAtRestDrawNothing) {
   EXPECT_GT(shown, 0);
   Passes(300);
   EXPECT_EQ(headless::PresentCount(), shown);
+}
+
+// The bounding box of the window's pixels of one colour (a picture of the
+// fixture skin is one plain rectangle); empty when none shows.
+RECT Shown(COLORREF colour) {
+  RECT box{ScreenWidth(), ScreenHeight(), 0, 0};
+  for (int y = 0; y < ScreenHeight(); ++y) {
+    for (int x = 0; x < ScreenWidth(); ++x) {
+      if (GetPixelColor(x, y) != colour) continue;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+             std::max<LONG>(box.bottom, y + 1)};
+    }
+  }
+  return box;
+}
+
+LRESULT PartAt(int x, int y) { return SendMessageA(WindowHandle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)); }
+
+// A frame round the whole window, as the tool draws it, is the window's
+// own title bar to the desktop: its title names the window there, the
+// window system moves the window by its caption (a press there reaches no
+// object), the minimise picture minimises the window, and the exit picture
+// stays the program's (its close layer).
+// A frame inside the window is only an object.
+TEST_F(EventLoopTest, AFrameRoundTheWholeWindowIsTheWindowsTitleBar) {
+  CreateObject("inner", "window", "Inner", "", "", "", 10, 10, 200, 120);
+  DrawScreen();
+  const RECT innerMinimize = Shown(FixtureColour("btnminimize"));
+  ASSERT_LT(innerMinimize.left, innerMinimize.right);
+  EXPECT_EQ(PartAt(innerMinimize.left, innerMinimize.top), HTCLIENT);
+  EXPECT_EQ(PartAt(30, 12), HTCLIENT);
+  EXPECT_NE(headless::WindowTitle(), "Inner") << "a frame inside the window does not name it";
+
+  ResetGui(0);
+  CreateObject("backwindow", "window", "VorelPack Tool ", "", "", "", 1, 1, ScreenWidth(), ScreenHeight());
+  CreateObject("ok", "buttonc", "OK", "", "", "", 40, 60, 0, 0);
+  DrawScreen();
+  DeleteObject("backwindow", "NAME");
+  EXPECT_EQ(headless::WindowTitle(), "VorelPack Tool") << "the window list shows the drawn title";
+  const RECT minimize = Shown(FixtureColour("btnminimize"));
+  const RECT exit = Shown(FixtureColour("btnexit"));
+  const RECT title = Shown(FixtureColour("up2middle"));  // an inactive frame
+  ASSERT_LT(minimize.left, minimize.right);
+  ASSERT_LT(exit.left, exit.right);
+  ASSERT_LT(title.left, title.right);
+  struct Case {
+    int x, y;
+    LRESULT part;
+  };
+  const Case cases[] = {
+      {title.left + 2, title.top, HTCAPTION},          {title.left + 2, title.bottom - 1, HTCAPTION},
+      {minimize.left, minimize.top, HTMINBUTTON},      {minimize.right - 1, minimize.bottom - 1, HTMINBUTTON},
+      {minimize.right + 1, minimize.top, HTCLIENT},    {exit.left + 1, exit.top + 1, HTCLIENT},
+      {title.left + 2, title.bottom + 2, HTCLIENT},    {CentreX("ok"), CentreY("ok"), HTCLIENT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PartAt(c.x, c.y), c.part) << "at (" << c.x << ", " << c.y << ")";
+
+  // A press and release on the caption: the window system's, not the program's.
+  ClickAt(title.left + 2, title.top + 2);
+  EXPECT_EQ(windowState.mouseSlots[0], NO_EVENT);
+  EXPECT_FALSE(IsIconic(WindowHandle()));
+
+  ClickAt((minimize.left + minimize.right) / 2, (minimize.top + minimize.bottom) / 2);
+  EXPECT_TRUE(IsIconic(WindowHandle()));
+  EXPECT_TRUE(headless::WindowIconic());
+  EXPECT_FALSE(ExitRequested());
+  headless::RestoreWindow();
+  Settle();
+  EXPECT_FALSE(IsIconic(WindowHandle()));
+
+  ClickAt((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+  EXPECT_TRUE(ExitRequested()) << "the exit picture closes the tool as before";
+
+  ResetGui(0);
+  EXPECT_EQ(PartAt(title.left + 2, title.top + 2), HTCLIENT) << "a new screen has no title bar until it draws one";
 }
 
 TEST_F(EventLoopTest, IdlePassSleepsSettingFour) {

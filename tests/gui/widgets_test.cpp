@@ -347,10 +347,12 @@ TEST_F(WidgetTest, FocusSkipsWhatCannotTakeIt) {
   EXPECT_EQ(FocusNext(), 6);
   EXPECT_EQ(FocusNext(), 4);
   EXPECT_EQ(FocusedName(), "a");
-  DeleteObject("a", "NAME");  // a blank slot takes the focus
+  DeleteObject("a", "NAME");  // a blank slot is nothing on the screen: it never takes the focus
   EXPECT_EQ(FocusNext(), 6);
-  EXPECT_EQ(FocusNext(), 4);
-  EXPECT_EQ(FocusedName(), "");
+  EXPECT_EQ(FocusNext(), 6);
+  EXPECT_EQ(FocusedName(), "b");
+  CreateObject("x", "nosuchtype", "", "", "", "", 1, 1, 5, 5);  // nor does a word that is drawn as nothing
+  EXPECT_EQ(FocusNext(), 6);
   ResetGuiState();
   CreateObject("l", "LABEL", "x", "", "", "", 1, 1, 0, 0);
   CreateObject("w", "WINDOW", "t", "", "", "", 100, 100, 200, 200);

@@ -133,6 +133,7 @@ void Register(const std::string& startDirectory) {
 int main() {
   const std::string startDirectory = CurrentFolder();
   OpenMainWindow("VorelPackTool", 320, 250, 0);
+  SetWindowIcon(startDirectory + "vrp.ico");  // the packed files' icon, as registered for them
   InitGui("");
   for (;;) {
     BuildScreen();

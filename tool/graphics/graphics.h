@@ -43,6 +43,14 @@ struct WindowState {
   COLORREF textColor = 0;
   LOGFONTA logicalFont{};
   std::string keyboardLayout;        // "", "english" or "greek"
+  // The title bar that the program draws (window coordinates; empty: none):
+  // the part that moves the window when dragged, and its minimise button.
+  RECT captionArea{};
+  RECT minimizeButton{};
+  // The colours of the program's message boxes; null brush: the system's.
+  HBRUSH boxBackground = nullptr;
+  COLORREF boxText = 0;
+  COLORREF boxButtons = 0;
 };
 
 extern WindowState windowState;
@@ -55,6 +63,16 @@ bool OpenMainWindow(const std::string& name, std::int32_t width, std::int32_t he
 void CloseMainWindow();
 void MoveMainWindow(std::int32_t x, std::int32_t y);
 void SetWindowTitle(const std::string& text);
+// The window's icon for task bars and window lists, from an .ico file;
+// false (and no change) when the file is not there or is no icon.
+bool SetWindowIcon(const std::string& icoPath);
+// Where the title bar that the program draws lies in the window: dragging
+// the caption area moves the window, a click on the minimise button
+// minimises it. Empty rectangles: the window has none.
+void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton);
+// The colours the program's message boxes are drawn in, where the system
+// lets the window choose them: background, text and buttons.
+void SetMessageBoxColours(COLORREF background, COLORREF text, COLORREF buttons);
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Drawing area and handles ----

@@ -43,6 +43,22 @@ void PumpOnce() {
   DispatchMessageA(&ws.message);
 }
 
+bool Inside(const RECT& r, std::int32_t x, std::int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The part of the window at a point of the screen: the drawn title bar's
+// caption and minimise button are the window's own, as a frame the system
+// draws would be.
+LRESULT PartAt(HWND window, LPARAM lParam) {
+  RECT placed{};
+  GetWindowRect(window, &placed);
+  const std::int32_t x = GET_X_LPARAM(lParam) - placed.left, y = GET_Y_LPARAM(lParam) - placed.top;
+  if (Inside(ws.minimizeButton, x, y)) return HTMINBUTTON;
+  if (Inside(ws.captionArea, x, y)) return HTCAPTION;
+  return DefWindowProcA(window, WM_NCHITTEST, 0, lParam);
+}
+
 std::int32_t& SlotOf(std::int32_t button) { return ws.mouseSlots[button < 1 || button > 3 ? 0 : button - 1]; }
 
 }  // namespace
@@ -127,6 +143,25 @@ void MoveMainWindow(std::int32_t x, std::int32_t y) {
 
 void SetWindowTitle(const std::string& text) { SetWindowTextA(ws.windowHandle, AsCString(text)); }
 
+bool SetWindowIcon(const std::string& icoPath) {
+  HANDLE icon = LoadImageA(nullptr, AsCString(icoPath), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+  if (icon == nullptr) return false;
+  SendMessageA(ws.windowHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  return true;
+}
+
+void SetMessageBoxColours(COLORREF background, COLORREF text, COLORREF buttons) {
+  if (ws.boxBackground != nullptr) DeleteObject(ws.boxBackground);
+  ws.boxBackground = CreateSolidBrush(background);
+  ws.boxText = text;
+  ws.boxButtons = buttons;
+}
+
+void SetTitleBar(const RECT& captionArea, const RECT& minimizeButton) {
+  ws.captionArea = captionArea;
+  ws.minimizeButton = minimizeButton;
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
@@ -148,6 +183,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_CLOSE: DestroyWindow(ws.windowHandle); break;
+    case WM_NCHITTEST: return PartAt(window, lParam);
+    case WM_CTLCOLORMSGBOX:  // a message box of ours is about to be drawn
+      if (ws.boxBackground == nullptr) break;
+      SetTextColor(reinterpret_cast<HDC>(wParam), ws.boxText);
+      SetBkColor(reinterpret_cast<HDC>(wParam), ws.boxButtons);
+      return reinterpret_cast<LRESULT>(ws.boxBackground);
     case WM_SETCURSOR: ws.mouseSlots = {MOUSE_MOVED, MOUSE_MOVED, MOUSE_MOVED}; break;
     case WM_KEYDOWN: ws.lastKey = static_cast<std::int32_t>(wParam); break;
     case WM_LBUTTONDOWN: ws.mouseSlots[0] = 1; break;

@@ -332,6 +332,7 @@ void ResetGui(std::int32_t flag) {
   gs.settledSinceMove = false;
   gs.shortcutsEnabled = 1;
   gs.activeWindowName.clear();
+  SetTitleBar({}, {});  // the new screen has no title bar until one is drawn
   gs.colours[colour::LABEL] = RGB(255, 255, 255);
   if (flag == 1) InitImageStore();
   ResetMouseButtons();

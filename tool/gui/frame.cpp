@@ -32,12 +32,37 @@ void DrawTitle(const std::string& shown, std::int64_t x, std::int64_t y) {
   SetFontColor(previous);
 }
 
+std::int64_t ButtonTop(const char* button, std::int64_t y) {
+  return y + Quotient(Height("upmiddle2") - Height(button), 2);
+}
+
 void DrawTitleButtons(std::int64_t x, std::int64_t y) {
-  const std::int64_t barHeight = Height("upmiddle2");
   for (const char* button : {"btnminimize", "btnmaximize", "btnexit"}) {
-    DrawPiece(button, x, y + Quotient(barHeight - Height(button), 2));
+    DrawPiece(button, x, ButtonTop(button, y));
     x += Width(button) + 2;
   }
+}
+
+// The pixels that a piece drawn at (x, y) covers: the store draws a
+// picture one pixel in from the point given, and its sizes are one less
+// than its pixels.
+RECT PieceArea(const char* picture, std::int64_t x, std::int64_t y) {
+  return {OnScreen(x + 1), OnScreen(y + 1), OnScreen(x + Width(picture) + 2), OnScreen(y + Height(picture) + 2)};
+}
+
+// A frame around the whole window is the window's own title bar to the
+// desktop: its title, without trailing blanks, is the window's title in
+// task bars and window lists; its caption, up to the title bar's pictures,
+// moves the window when dragged, and its minimise picture minimises it. The
+// other two pictures stay the program's (the close layer lies on the exit
+// picture).
+void TellTitleBar(const std::string& title, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                  std::int64_t barHeight, std::int64_t buttonsX) {
+  if (x > 1 || y > 1 || x + width < ScreenWidth() || y + height < ScreenHeight()) return;
+  SetWindowTitle(title.substr(0, title.find_last_not_of(' ') + 1));
+  const RECT minimize = PieceArea("btnminimize", buttonsX, ButtonTop("btnminimize", y));
+  const RECT caption{OnScreen(x + 1), OnScreen(y + 1), minimize.left, OnScreen(y + barHeight + 2)};
+  SetTitleBar(caption, minimize);
 }
 
 }  // namespace
@@ -88,5 +113,7 @@ void DrawWindowFrame(const std::string& title, bool active, std::int32_t x, std:
   DrawPiece(s.bottomLeft, X, Y + drawnH - Height(s.bottomLeft));
   TileAcross("downmiddle", X + Width(s.bottomLeft), Y + drawnH - f.bottomFillHeight, f.bottomFillWidth, nD);
   DrawPiece("downright", X + drawnW - Width("downright"), Y + drawnH - f.bottomRightHeight);
-  DrawTitleButtons(X + Width(s.topLeft) + nT * Width(s.topFill) + Width(s.transection) + 2, Y);
+  const std::int64_t buttonsX = X + Width(s.topLeft) + nT * Width(s.topFill) + Width(s.transection) + 2;
+  DrawTitleButtons(buttonsX, Y);
+  TellTitleBar(title, X, Y, width, height, Height(s.topFill), buttonsX);
 }

@@ -18,8 +18,11 @@ GuiState& gs = guiState;
 bool InTable(std::int32_t slot) { return slot >= 1 && slot <= MAX_OBJECTS; }
 const GuiObject& Slot(std::int32_t slot) { return gs.objects[static_cast<std::size_t>(slot)]; }
 
-// Objects that never take the keyboard focus.
+// Objects that never take the keyboard focus: those that are not for input,
+// and whatever is drawn as nothing (the blank slot of a deleted object, a
+// word that names no type) so that Tab never stops where nothing shows.
 bool TakesFocus(const GuiObject& o) {
+  if (o.numbers[field::TYPECODE] == typecode::OTHER) return false;
   const std::string type = UpperWord(o.texts[field::TYPE]);
   return type != "LABEL" && type != "COMMENT" && type != "WINDOW" && type != "LAYER" && type != "PROGRESSBAR" &&
          type != "DATA";

@@ -180,6 +180,9 @@ std::string InitGui(const std::string& skin) {
   std::string chosen = skin.empty() || UpperWord(skin) == "DEFAULT" ? gs.environmentSkin : skin;
   EnterSkinFolder(chosen);
   ReadSkinColours();
+  // Message boxes follow the skin: its window background, the text drawn on
+  // it and its buttons.
+  SetMessageBoxColours(GuiColour(colour::WINDOW_BACKGROUND), GuiColour(colour::COMMENTS), GuiColour(colour::BUTTON));
   ReadSkinMetrics();
   SetTransparentColor(MakeColor(123, 123, 0));
   LoadSkinPictures(chosen);

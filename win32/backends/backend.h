@@ -19,6 +19,8 @@ enum class EventKind {
   FocusLost,
   Close,         // the user asked the window to close
   Exposed,       // the window system lost the shown pixels: present again
+  Minimized,     // the window system made the window an icon (a task bar, ...)
+  Restored,      // ... and brought it back
 };
 
 struct Event {
@@ -31,13 +33,27 @@ struct Event {
   bool repeat = false;
 };
 
-// A cursor shape: width × height pixels 0xAARRGGBB, hot spot.
+// A cursor shape, or an icon (no hot spot): width × height pixels
+// 0xAARRGGBB, hot spot.
 struct CursorImage {
   int width = 0;
   int height = 0;
   int hotX = 0;
   int hotY = 0;
   const std::uint32_t* pixels = nullptr;
+};
+
+// How a message box looks, as the window it belongs to asks: the face,
+// height and weight of that window's font, and the colours (0x00BBGGRR) it
+// answers to WM_CTLCOLORMSGBOX. An empty face, or no colours: the box's own.
+struct BoxLook {
+  std::string fontFace;
+  int fontHeight = 0;  // as a LOGFONT's
+  int fontWeight = 0;
+  bool coloured = false;
+  std::uint32_t background = 0;
+  std::uint32_t text = 0;
+  std::uint32_t buttonFace = 0;
 };
 
 struct Backend {
@@ -51,6 +67,8 @@ struct Backend {
   void (*moveWindow)(int x, int y, int width, int height);
   void (*setTitle)(const char* title);
   void (*showWindow)(bool shown);
+  // Makes the shown window an icon (true) or brings it back (false).
+  void (*minimize)(bool minimized);
   // Shows the window's pixels (0x00RRGGBB, rows top to bottom).
   void (*present)(const std::uint32_t* pixels, int width, int height);
   // Next input event: waits at most timeoutMs (0: do not wait, −1: no
@@ -62,8 +80,11 @@ struct Backend {
   void (*warpPointer)(int x, int y);
   // null: the system arrow.
   void (*setCursor)(const CursorImage* cursor);
-  // Shows a box and answers IDOK, IDCANCEL, ... as MessageBoxA does.
-  int (*messageBox)(const char* text, const char* caption, unsigned type);
+  // The window's icon in task bars and window lists; null: none of its own.
+  void (*setIcon)(const CursorImage* icon);
+  // Shows a box, over the window when there is one, and answers IDOK,
+  // IDCANCEL, ... as MessageBoxA does.
+  int (*messageBox)(const char* text, const char* caption, unsigned type, const BoxLook& look);
 
   // The desktop's clipboard text, UTF-8: setting it (false when it cannot
   // be set) and reading it (false when the clipboard holds no text).

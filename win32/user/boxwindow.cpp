@@ -1,6 +1,9 @@
-// Our own message box: white text area with the icon, a grey band of buttons
-// at the foot, the focused button framed in blue. Drawn with our GDI into a
-// memory device context; every GDI object made here is deleted before return.
+// Our own message box: a text area with the icon, a band of buttons at the
+// foot, the focused button framed. Its own look is a white text area, a grey
+// band and blue focus; a window that gives its colours (background, text,
+// buttons) has the box drawn in them, every other shade mixed from those
+// three, and in its font. Drawn with our GDI into a memory device context;
+// every GDI object made here is deleted before return.
 #include "boxwindow.h"
 
 #include <algorithm>
@@ -35,22 +38,52 @@ constexpr COLORREF kFocus = RGB(0, 120, 215);
 constexpr COLORREF kPressedFace = RGB(204, 228, 247);
 constexpr COLORREF kPressedEdge = RGB(0, 84, 153);
 
-HFONT MakeFont(LONG height, LONG weight) {
+// The box's texts are ANSI code page text, whatever the face: the charset
+// is the code page's.
+HFONT MakeFont(LONG height, LONG weight, const std::string& face = "ARIAL") {
   LOGFONTA lf{};
   lf.lfHeight = height;
   lf.lfWeight = weight;
   lf.lfCharSet = gdi::CharsetOfCodePage(AnsiCodePage());
-  std::strncpy(lf.lfFaceName, "ARIAL", LF_FACESIZE - 1);
+  std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return CreateFontIndirectA(&lf);
+}
+
+HFONT TextFont(const backend::BoxLook& look) {
+  if (look.fontFace.empty() || look.fontHeight == 0) return MakeFont(-12, FW_NORMAL);
+  return MakeFont(look.fontHeight, look.fontWeight, look.fontFace);
+}
+
+// The box's colours.
+struct Palette {
+  COLORREF textArea, band, bandEdge, text, buttonFace, buttonEdge, focus, pressedFace, pressedEdge;
+};
+
+// a, moved percent of the way towards b.
+COLORREF Mix(COLORREF a, COLORREF b, int percent) {
+  auto channel = [&](int shift) {
+    int from = static_cast<int>((a >> shift) & 0xFFu), to = static_cast<int>((b >> shift) & 0xFFu);
+    return static_cast<COLORREF>(from + (to - from) * percent / 100) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
+}
+
+Palette PaletteOf(const backend::BoxLook& look) {
+  if (!look.coloured) {
+    return {kTextArea, kBand, kBandEdge, kText, kButtonFace, kButtonEdge, kFocus, kPressedFace, kPressedEdge};
+  }
+  const COLORREF area = look.background, text = look.text, face = look.buttonFace;
+  return {area, Mix(area, text, 6), Mix(area, text, 18), text, face, Mix(face, text, 45), text, Mix(face, text, 20),
+          text};
 }
 
 // A memory device context over a bitmap of its own, with the box's font.
 class Canvas {
  public:
-  Canvas(int width, int height)
+  Canvas(int width, int height, const backend::BoxLook& look)
       : dc_(CreateCompatibleDC(nullptr)),
         bitmap_(CreateCompatibleBitmap(dc_, width, height)),
-        font_(MakeFont(-12, FW_NORMAL)),
+        font_(TextFont(look)),
         oldBitmap_(SelectObject(dc_, bitmap_)),
         oldFont_(SelectObject(dc_, font_)) {
     SetBkMode(dc_, TRANSPARENT);
@@ -196,7 +229,7 @@ void DrawIcon(HDC dc, UINT icon, const RECT& box) {
       break;
     case MB_ICONEXCLAMATION:
       Triangle(dc, box, RGB(255, 185, 0));
-      CentredText(dc, "!", x, y + 5, -20, kText);
+      CentredText(dc, "!", x, y + 5, -20, RGB(0, 0, 0));  // on the yellow triangle
       break;
     case MB_ICONQUESTION:
       Disk(dc, box, kFocus);
@@ -210,12 +243,12 @@ void DrawIcon(HDC dc, UINT icon, const RECT& box) {
   }
 }
 
-void DrawButton(HDC dc, const RECT& r, const char* label, bool focused, bool pressed) {
-  Fill(dc, r, pressed ? kPressedFace : kButtonFace);
-  Frame(dc, r, pressed ? kPressedEdge : focused ? kFocus : kButtonEdge);
-  if (focused) Frame(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFocus);
+void DrawButton(HDC dc, const RECT& r, const char* label, bool focused, bool pressed, const Palette& palette) {
+  Fill(dc, r, pressed ? palette.pressedFace : palette.buttonFace);
+  Frame(dc, r, pressed ? palette.pressedEdge : focused ? palette.focus : palette.buttonEdge);
+  if (focused) Frame(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, palette.focus);
   SIZE size = Extent(dc, label);
-  SetTextColor(dc, kText);
+  SetTextColor(dc, palette.text);
   TextOutA(dc, r.left + (r.right - r.left - size.cx) / 2, r.top + (r.bottom - r.top - size.cy) / 2, label,
            static_cast<int>(std::strlen(label)));
 }
@@ -237,13 +270,14 @@ int ButtonAt(const BoxView& view, int x, int y) {
 
 }  // namespace
 
-BoxView LayOutBox(const char* text, const char* caption, UINT type) {
+BoxView LayOutBox(const char* text, const char* caption, UINT type, const backend::BoxLook& look) {
   BoxView view;
   view.caption = caption != nullptr ? caption : "";
+  view.look = look;
   view.icon = IconOf(type);
   view.buttons = ButtonsOf(type);
   view.focused = view.buttons.defaultIndex;
-  Canvas measure(1, 1);
+  Canvas measure(1, 1, look);
   view.lines = Wrap(measure.dc(), text != nullptr ? text : "");
   view.lineHeight = Extent(measure.dc(), "").cy;
   int textWidth = 0;
@@ -268,20 +302,21 @@ BoxView LayOutBox(const char* text, const char* caption, UINT type) {
 }
 
 std::vector<std::uint32_t> PaintBox(const BoxView& view) {
-  Canvas canvas(view.width, view.height);
+  Canvas canvas(view.width, view.height, view.look);
   HDC dc = canvas.dc();
-  Fill(dc, {0, 0, view.width, view.stripTop}, kTextArea);
-  Fill(dc, {0, view.stripTop, view.width, view.height}, kBand);
-  Fill(dc, {0, view.stripTop, view.width, view.stripTop + 1}, kBandEdge);
+  const Palette palette = PaletteOf(view.look);
+  Fill(dc, {0, 0, view.width, view.stripTop}, palette.textArea);
+  Fill(dc, {0, view.stripTop, view.width, view.height}, palette.band);
+  Fill(dc, {0, view.stripTop, view.width, view.stripTop + 1}, palette.bandEdge);
   DrawIcon(dc, view.icon, view.iconRect);
-  SetTextColor(dc, kText);
+  SetTextColor(dc, palette.text);
   for (std::size_t i = 0; i < view.lines.size(); ++i) {
     const std::string& line = view.lines[i];
     TextOutA(dc, view.textAt.x, view.textAt.y + static_cast<int>(i) * view.lineHeight, line.c_str(),
              static_cast<int>(line.size()));
   }
   for (int i = 0; i < view.buttons.count; ++i) {
-    DrawButton(dc, view.buttonRects[i], view.buttons.buttons[i].label, i == view.focused, i == view.pressed);
+    DrawButton(dc, view.buttonRects[i], view.buttons.buttons[i].label, i == view.focused, i == view.pressed, palette);
   }
   return canvas.Pixels();
 }

@@ -1,13 +1,15 @@
-// A message box of our own, for a desktop that cannot show its own: its
-// layout, its picture drawn with our GDI and fonts, and its answers to keys
-// and the pointer. The backend shows the picture in a window of its own and
-// feeds it input; nothing here needs a display.
+// A message box of our own: its layout, its picture drawn with our GDI and
+// fonts (in the font and colours of the window it belongs to, when that
+// window gives them), and its answers to keys and the pointer. The backend
+// shows the picture in a window of its own and feeds it input; nothing here
+// needs a display.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "../backends/backend.h"
 #include "../kernel/boxbuttons.h"
 #include "windows.h"
 
@@ -15,6 +17,7 @@ namespace win32::user {
 
 struct BoxView {
   std::string caption;  // the window's title (ANSI code page text)
+  backend::BoxLook look;  // its font and colours: the window's it belongs to, or its own
   std::vector<std::string> lines;  // the text, wrapped
   UINT icon = 0;        // MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
   BoxButtons buttons{};
@@ -29,7 +32,7 @@ struct BoxView {
   int pressed = -1;     // the button the pointer holds down, or -1
 };
 
-BoxView LayOutBox(const char* text, const char* caption, UINT type);
+BoxView LayOutBox(const char* text, const char* caption, UINT type, const backend::BoxLook& look = {});
 // The box's width × height pixels, 0x00RRGGBB, rows top to bottom.
 std::vector<std::uint32_t> PaintBox(const BoxView& view);
 

@@ -126,27 +126,34 @@ std::unique_ptr<Cursor> ReadImage(const std::string& b, std::size_t offset, std:
 
 }  // namespace
 
-std::unique_ptr<Cursor> ReadCursorFile(const std::string& hostPath) {
+// A .cur (kind 2) or .ico (kind 1) file: its image whose side is nearest
+// the one wanted. An icon's entries carry planes and depth where a cursor's
+// carry its hot spot.
+std::unique_ptr<Cursor> ReadPictureFile(const std::string& hostPath, unsigned kind, int wantedSide) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return nullptr;
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 6 || U16(b, 0) != 0 || U16(b, 2) != 2) return nullptr;
+  if (b.size() < 6 || U16(b, 0) != 0 || U16(b, 2) != kind) return nullptr;
   std::size_t count = U16(b, 4);
   if (count == 0 || 6 + count * 16 > b.size()) return nullptr;
-  // The image nearest the system cursor size, 32 × 32.
   std::size_t best = 0;
   int bestDistance = 1 << 30;
   for (std::size_t i = 0; i < count; ++i) {
     int w = static_cast<unsigned char>(b[6 + i * 16]);
-    int distance = std::abs((w == 0 ? 256 : w) - 32);
+    int distance = std::abs((w == 0 ? 256 : w) - wantedSide);
     if (distance < bestDistance) {
       bestDistance = distance;
       best = i;
     }
   }
   std::size_t entry = 6 + best * 16;
-  return ReadImage(b, U32(b, entry + 12), U32(b, entry + 8), static_cast<int>(U16(b, entry + 4)),
-                   static_cast<int>(U16(b, entry + 6)));
+  int hotX = kind == 2 ? static_cast<int>(U16(b, entry + 4)) : 0;
+  int hotY = kind == 2 ? static_cast<int>(U16(b, entry + 6)) : 0;
+  return ReadImage(b, U32(b, entry + 12), U32(b, entry + 8), hotX, hotY);
+}
+
+std::unique_ptr<Cursor> ReadCursorFile(const std::string& hostPath) {
+  return ReadPictureFile(hostPath, 2, 32);  // the system cursor size
 }
 
 const Cursor* CursorOf(HCURSOR handle) {
@@ -192,6 +199,26 @@ HCURSOR WINAPI SetCursor(HCURSOR handle) {
 }
 
 HCURSOR WINAPI GetCursor() { return Get().cursor; }
+
+// Icons and cursors from files; an icon of the size asked for, or with
+// LR_DEFAULTSIZE or no size its largest picture (what a desktop shows
+// best at every size it scales to).
+HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int width, int, UINT flags) {
+  if (name == nullptr || (flags & LR_LOADFROMFILE) == 0 || (type != IMAGE_ICON && type != IMAGE_CURSOR)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  int side = type == IMAGE_CURSOR ? 32 : 256;
+  if (width > 0 && (flags & LR_DEFAULTSIZE) == 0) side = width;
+  std::unique_ptr<Cursor> picture = ReadPictureFile(win32::HostPath(name), type == IMAGE_ICON ? 1 : 2, side);
+  if (picture == nullptr) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  return Keep(std::move(picture));
+}
+
+BOOL WINAPI DestroyIcon(HICON handle) { return DestroyCursor(handle); }
 
 BOOL WINAPI DestroyCursor(HCURSOR handle) {
   const Cursor* cursor = CursorOf(handle);

@@ -51,7 +51,20 @@ void TakeMouse(Window& w, const backend::Event& e) {
     message = downMessages[e.button] + (down ? 0 : 1);
   }
   bool over = e.x >= 0 && e.y >= 0 && e.x < w.rect.right - w.rect.left && e.y < w.rect.bottom - w.rect.top;
-  if (over) Post(w, message, MouseKeys(), MAKELPARAM(e.x, e.y));
+  if (!over) return;
+  // A button on a part of the window that is not its client area (a title
+  // bar or a button of it that the program draws itself) is the window's
+  // own business: WM_NC... messages, with the part and screen coordinates.
+  if (message != WM_MOUSEMOVE) {
+    HWND handle = w.handle;
+    int part = HitTest(e.x, e.y);
+    if (WindowOf(handle) == nullptr) return;
+    if (part != HTCLIENT) {
+      Post(w, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(part), MAKELPARAM(state.pointer.x, state.pointer.y));
+      return;
+    }
+  }
+  Post(w, message, MouseKeys(), MAKELPARAM(e.x, e.y));
 }
 
 void TakeKey(Window& w, const backend::Event& e) {
@@ -106,6 +119,13 @@ void Take(const backend::Event& e) {
       break;
     case EventKind::Exposed:
       if (w != nullptr) w->frame->changed = true;
+      break;
+    case EventKind::Minimized:
+    case EventKind::Restored:
+      if (w != nullptr) {
+        w->frame->changed = true;
+        SetIconic(*w, e.kind == EventKind::Minimized, false);
+      }
       break;
   }
 }

@@ -31,6 +31,9 @@ struct Window {
   RECT rect{};  // screen coordinates; our windows have no frame, so client = window
   bool visible = false;
   bool active = false;
+  bool iconic = false;                 // minimised
+  bool minimizePressed = false;        // the left button went down on the minimise button
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   std::unique_ptr<gdi::Bitmap> frame;  // the window's pixels
   HDC dc = nullptr;                    // its one device context (CS_OWNDC or not)
   bool updatePending = false;          // the update region is not empty
@@ -76,6 +79,12 @@ bool BackendReady();
 
 Window* WindowOf(HWND handle);
 LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// What part of the window lies at a point of it (window coordinates), as its
+// window procedure answers WM_NCHITTEST; HTNOWHERE without a window.
+int HitTest(int x, int y);
+// The window becomes an icon or comes back, as the window system reports
+// or the program asks (tellBackend).
+void SetIconic(Window& window, bool iconic, bool tellBackend);
 
 // Takes the backend's pending input into the queue, waiting at most
 // timeoutMs for the first event (see Backend::nextEvent). False when nothing

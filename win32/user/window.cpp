@@ -27,6 +27,28 @@ LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
                               : DefWindowProcA(handle, message, wParam, lParam);
 }
 
+int HitTest(int x, int y) {
+  Window* w = Get().window.get();
+  if (w == nullptr) return HTNOWHERE;
+  return static_cast<int>(Send(*w, WM_NCHITTEST, 0, MAKELPARAM(w->rect.left + x, w->rect.top + y)));
+}
+
+void SetIconic(Window& w, bool iconic, bool tellBackend) {
+  if (w.iconic == iconic) return;
+  w.iconic = iconic;
+  if (iconic) {
+    w.style |= WS_MINIMIZE;
+  } else {
+    w.style &= ~WS_MINIMIZE;
+    w.frame->changed = true;  // shown again: present it
+  }
+  HWND handle = w.handle;
+  if (tellBackend) Backend().minimize(iconic);
+  if (WindowOf(handle) == nullptr) return;
+  Send(w, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
+       MAKELPARAM(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top));
+}
+
 bool BackendReady() {
   State& state = Get();
   if (!state.backendTried) {
@@ -210,11 +232,14 @@ BOOL WINAPI DestroyWindow(HWND handle) {
 
 BOOL WINAPI IsWindow(HWND handle) { return WindowOf(handle) != nullptr; }
 
+// A minimised window stays visible, as an icon: its pixels are kept and
+// shown again when it comes back.
 BOOL WINAPI ShowWindow(HWND handle, int command) {
   Window* w = WindowOf(handle);
   if (w == nullptr) return FALSE;
   bool wasVisible = w->visible;
-  bool show = command != SW_HIDE && command != SW_MINIMIZE;
+  bool show = command != SW_HIDE;
+  bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
   if (show != wasVisible) {
     Send(*w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (WindowOf(handle) == nullptr) return wasVisible;
@@ -230,12 +255,21 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
   }
   bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                    command == SW_SHOWMAXIMIZED;
+  if (show && (minimize || (w->iconic && activates))) {
+    SetIconic(*w, minimize, true);
+    if (WindowOf(handle) == nullptr) return wasVisible ? TRUE : FALSE;
+  }
   if (show && activates) {
     Activate(*w, true);
-  } else if (!show) {
+  } else if (!show || minimize) {
     Activate(*w, false);
   }
   return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND handle) {
+  Window* w = WindowOf(handle);
+  return w != nullptr && w->iconic ? TRUE : FALSE;
 }
 
 BOOL WINAPI UpdateWindow(HWND handle) {
@@ -310,7 +344,9 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL re
 BOOL WINAPI SetWindowTextA(HWND handle, LPCSTR text) {
   Window* w = WindowOf(handle);
   if (w == nullptr) return FALSE;
-  w->title = text != nullptr ? text : "";
+  const std::string title = text != nullptr ? text : "";
+  if (title == w->title) return TRUE;  // a title set again need not reach the desktop again
+  w->title = title;
   Backend().setTitle(w->title.c_str());
   return TRUE;
 }
@@ -345,7 +381,45 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
       }
       return 0;
     case WM_SYSCOMMAND:
-      if (w != nullptr && (wParam & 0xFFF0u) == SC_CLOSE) Send(*w, WM_CLOSE, 0, 0);
+      if (w == nullptr) return 0;
+      switch (wParam & 0xFFF0u) {
+        case SC_CLOSE: Send(*w, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(handle, SW_MINIMIZE); break;
+        case SC_RESTORE: ShowWindow(handle, SW_RESTORE); break;
+        default: break;
+      }
+      return 0;
+    case WM_SETICON: {
+      if (w == nullptr || (wParam != ICON_SMALL && wParam != ICON_BIG)) return 0;
+      HICON previous = w->icons[wParam];
+      w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+      // The desktop shows one picture: the big one, else the small one.
+      const Cursor* shown = CursorOf(w->icons[ICON_BIG] != nullptr ? w->icons[ICON_BIG] : w->icons[ICON_SMALL]);
+      if (shown != nullptr && !shown->system) {
+        win32::backend::CursorImage image{shown->width, shown->height, 0, 0, shown->pixels.data()};
+        Backend().setIcon(&image);
+      } else {
+        Backend().setIcon(nullptr);
+      }
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_NCHITTEST: {
+      if (w == nullptr) return HTNOWHERE;
+      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      return x >= w->rect.left && x < w->rect.right && y >= w->rect.top && y < w->rect.bottom ? HTCLIENT : HTNOWHERE;
+    }
+    // A press and a release on the minimise button minimise the window; the
+    // title bar is dragged by the window system itself (see the backends).
+    case WM_NCLBUTTONDOWN:
+      if (w != nullptr) w->minimizePressed = wParam == HTMINBUTTON;
+      return 0;
+    case WM_NCLBUTTONUP:
+      if (w != nullptr && wParam == HTMINBUTTON && w->minimizePressed) {
+        w->minimizePressed = false;
+        Send(*w, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+      } else if (w != nullptr) {
+        w->minimizePressed = false;
+      }
       return 0;
     case WM_CLOSE:
       if (w != nullptr) DestroyWindow(handle);

@@ -230,6 +230,19 @@ class XvfbTest : public testing::Test {
     std::string found = Xdotool({"search", "--name", "^" + name + "$"});
     return found.substr(0, found.find('\n'));
   }
+  // Where the program's window opened: the middle of the screen.
+  POINT Placed() {
+    std::string info = RunToEnd({"xwininfo", "-name", "VorelPackTool", "-display", display}, Env());
+    auto number = [&](const std::string& label) {
+      std::size_t at = info.find(label);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+  }
+  // Moves the pointer to a point of the window.
+  void PointAt(POINT window, int x, int y) {
+    Xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
+  }
   // Starts the scene program and waits until it shows its window.
   Child StartScene(std::vector<std::string> argv = {}, std::vector<std::string> env = {}) {
     argv.insert(argv.begin(), SCENE_WINDOW_PROGRAM);
@@ -267,15 +280,12 @@ class XvfbTest : public testing::Test {
     EXPECT_FALSE(box->empty()) << "no window named " << shownCaption << "; " << program.seen;
     return program;
   }
-  // Gives the box the keyboard, presses the keys and checks the answer, and
-  // whether SDL showed the box or we did.
-  void Answer(Child& program, const std::string& box, const std::vector<std::string>& keys, int answer,
-              bool ourOwn) {
+  // Gives the box the keyboard, presses the keys and checks the answer.
+  void Answer(Child& program, const std::string& box, const std::vector<std::string>& keys, int answer) {
     Xdotool({"windowfocus", "--sync", box});
     for (const std::string& key : keys) Xdotool({"key", key});
     EXPECT_TRUE(WaitFor(program, "ANSWER " + std::to_string(answer) + "\n")) << program.seen;
     EXPECT_EQ(Finish(program), 0) << program.seen;
-    EXPECT_EQ(program.seen.find("showing our own") != std::string::npos, ourOwn) << program.seen;
   }
   std::vector<std::string> options;
   Child server;
@@ -292,8 +302,8 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
   POINT at{-1, -1};
   std::string dump = RunToEnd({"xwd", "-name", "VorelPackTool", "-silent", "-display", display}, Env());
   ASSERT_TRUE(ReadXwd(dump, 320, 250, &shown, &at)) << "xwd gave " << dump.size() << " bytes";
-  EXPECT_EQ(at.x, 0) << "the window sits at the screen's top-left corner";
-  EXPECT_EQ(at.y, 0);
+  EXPECT_EQ(at.x, (640 - 320) / 2) << "the window opens in the middle of the screen";
+  EXPECT_EQ(at.y, (480 - 250) / 2);
   std::vector<std::uint32_t> expected = HeadlessScene();
   ASSERT_EQ(shown.size(), expected.size());
   int different = 0;
@@ -304,7 +314,7 @@ TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
     ADD_FAILURE() << different << " pixels of the X window differ from the headless render; shown: " << saved;
   }
 
-  Xdotool({"mousemove", "100", "120"});
+  PointAt(at, 100, 120);
   EXPECT_TRUE(WaitFor(program, "MOUSE_MOVED\n")) << program.seen;
   Xdotool({"click", "1"});
   EXPECT_TRUE(WaitFor(program, "WM_LBUTTONDOWN 100 120\n")) << program.seen;
@@ -377,8 +387,9 @@ TEST_F(XvfbTest, TextBoxTakesEnglishThenGreekFromRealKeys) {
   Child program = Start({EVENTS_WINDOW_PROGRAM}, Env(), 1);
   ASSERT_GT(program.pid, 0);
   ASSERT_TRUE(WaitFor(program, "READY\n")) << program.seen;
+  const POINT at = Placed();
   auto typeIntoBox = [&](const std::vector<std::string>& keys) {
-    Xdotool({"mousemove", "--sync", "60", "50"});
+    PointAt(at, 60, 50);
     usleep(100000);
     Xdotool({"click", "1"});
     usleep(300000);  // the editor takes over
@@ -388,12 +399,12 @@ TEST_F(XvfbTest, TextBoxTakesEnglishThenGreekFromRealKeys) {
   };
   typeIntoBox({"h", "i", "space"});
   EXPECT_TRUE(WaitFor(program, "NAME 686920\n")) << program.seen;
-  Xdotool({"mousemove", "--sync", "350", "180"});
+  PointAt(at, 350, 180);
   usleep(200000);
   Xdotool({"key", "F1"});
   usleep(300000);
   typeIntoBox({"k", "a", "l", "h", "m", "e", "r", "a"});
-  Xdotool({"mousemove", "--sync", "40", "110"});
+  PointAt(at, 40, 110);
   usleep(100000);
   Xdotool({"click", "1"});
   // "hi " and κ α λ η μ ε ρ α.
@@ -419,7 +430,7 @@ TEST_F(XvfbTest, ThePointerIsRelativeToTheWindowWhereverTheWindowIs) {
 
 TEST_F(XvfbTest, AltF4ClosesTheWindowAndEndsTheProgram) {
   Child program = StartScene();
-  Xdotool({"mousemove", "--sync", "100", "100"});
+  PointAt(Placed(), 100, 100);
   Xdotool({"key", "alt+F4"});
   EXPECT_EQ(Finish(program), 0) << program.seen;
   EXPECT_EQ(program.seen.find("WM_KEYDOWN 115"), std::string::npos) << "F4 with Alt is a system key";
@@ -435,7 +446,7 @@ TEST_F(XvfbTest, AGreekTitleReachesTheDesktopAsUtf8) {
   Child program = StartScene({}, {"VORELPACK_CODEPAGE=1253"});
   std::string window = WindowNamed("VorelPackTool");
   ASSERT_FALSE(window.empty());
-  Xdotool({"mousemove", "--sync", "100", "100"});
+  PointAt(Placed(), 100, 100);
   Xdotool({"key", "t"});
   ASSERT_TRUE(WaitFor(program, "TITLED\n")) << program.seen;
   EXPECT_EQ(Xdotool({"getwindowname", window}), "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1\n");
@@ -465,27 +476,27 @@ const char kGreekCaption[] = "\xC5\xF1\xFE\xF4\xE7\xF3\xE7";
 const char kGreekText[] = "\xD3\xF5\xED\xDD\xF7\xE5\xE9\xE1;";
 const char kGreekCaptionUtf8[] = "\xCE\x95\xCF\x81\xCF\x8E\xCF\x84\xCE\xB7\xCF\x83\xCE\xB7";
 
-// The X server's default font path has the core fonts (xfonts-base) that
-// SDL's own box draws with.
-using SdlMessageBoxTest = XvfbTest;
+// Our own boxes, drawn with our fonts (SDL's own box would draw with the X
+// server's core fonts, in a look of its own).
+using MessageBoxTest = XvfbTest;
 
-TEST_F(SdlMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
+TEST_F(MessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
   for (const BoxCase& c : kBoxCases) {
     std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
     SCOPED_TRACE(caption);
     Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
-    Answer(program, box, {c.key}, c.answer, false);
+    Answer(program, box, {c.key}, c.answer);
   }
 }
 
-TEST_F(SdlMessageBoxTest, GreekCaptionReachesSdlAsUtf8) {
+TEST_F(MessageBoxTest, GreekCaptionReachesTheDesktopAsUtf8) {
   std::string box;
   Child program = ShowBox(MB_YESNO, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
-  Answer(program, box, {"Return"}, IDYES, false);
+  Answer(program, box, {"Return"}, IDYES);
 }
 
-// Without core fonts (only the server's built-in ones) SDL cannot show its
-// box, and ours stands in.
+// Without core fonts (only the server's built-in ones) our boxes show all
+// the same.
 class OwnMessageBoxTest : public XvfbTest {
  protected:
   OwnMessageBoxTest() : XvfbTest({"-fp", "built-ins"}) {}
@@ -496,7 +507,7 @@ TEST_F(OwnMessageBoxTest, ReturnAndEscapeAnswerEveryKindOfBox) {
     std::string caption = "Box " + std::to_string(&c - kBoxCases), box;
     SCOPED_TRACE(caption);
     Child program = ShowBox(c.type, caption, std::string("Answer with ") + c.key, caption, {}, &box);
-    Answer(program, box, {c.key}, c.answer, true);
+    Answer(program, box, {c.key}, c.answer);
   }
 }
 
@@ -506,7 +517,10 @@ TEST_F(OwnMessageBoxTest, TheBoxShowsAsDrawnWithTheCaptionAsTitleAndTakesTabs) {
   Child program = ShowBox(type, kGreekCaption, kGreekText, kGreekCaptionUtf8, {"VORELPACK_CODEPAGE=1253"}, &box);
   ASSERT_FALSE(box.empty());
   setenv("VORELPACK_CODEPAGE", "1253", 1);
-  win32::user::BoxView view = win32::user::LayOutBox(kGreekText, kGreekCaption, type);
+  win32::backend::BoxLook look;  // the font the scene left in its window; no colours of the window's
+  look.fontFace = "ARIAL";
+  look.fontHeight = 15;
+  win32::user::BoxView view = win32::user::LayOutBox(kGreekText, kGreekCaption, type, look);
   std::vector<std::uint32_t> expected = win32::user::PaintBox(view);
   unsetenv("VORELPACK_CODEPAGE");
   usleep(300000);  // let the X server show the box
@@ -521,14 +535,17 @@ TEST_F(OwnMessageBoxTest, TheBoxShowsAsDrawnWithTheCaptionAsTitleAndTakesTabs) {
     headless::WritePng(saved, shown, view.width, view.height);
     ADD_FAILURE() << different << " pixels of the box differ from its picture; shown: " << saved;
   }
-  Answer(program, box, {"Tab", "Tab", "Return"}, IDCANCEL, true);
+  Answer(program, box, {"Tab", "Tab", "Return"}, IDCANCEL);
 }
 
 TEST_F(OwnMessageBoxTest, AClickOnAButtonAnswersIt) {
   std::string box;
   Child program = ShowBox(MB_YESNO, "Click", "Click No", "Click", {}, &box);
   ASSERT_FALSE(box.empty());
-  win32::user::BoxView view = win32::user::LayOutBox("Click No", "Click", MB_YESNO);
+  win32::backend::BoxLook look;  // the font the scene left in its window
+  look.fontFace = "ARIAL";
+  look.fontHeight = 15;
+  win32::user::BoxView view = win32::user::LayOutBox("Click No", "Click", MB_YESNO, look);
   std::string geometry = RunToEnd({"xwininfo", "-id", box, "-display", display}, Env());
   auto number = [&](const std::string& label) {
     std::size_t at = geometry.find(label);

@@ -25,6 +25,7 @@ struct Headless {
   int displayHeight = 768;
   bool window = false;
   bool shown = false;
+  bool iconic = false;
   std::string title;
   RECT rect{};
   std::deque<Event> input;
@@ -36,6 +37,7 @@ struct Headless {
   std::vector<headless::MessageBoxRecord> boxes;
   int presents = 0;
   headless::CursorShape cursor;
+  headless::CursorShape icon;  // arrow: none
   void (*starved)() = nullptr;
   bool clipboardHasText = false;
   std::string clipboardText;  // UTF-8, as a desktop holds it
@@ -87,11 +89,13 @@ bool MakeWindow(const char* title, int x, int y, int width, int height) {
 void DropWindow() {
   H().window = false;
   H().shown = false;
+  H().iconic = false;
 }
 
 void PlaceWindow(int x, int y, int width, int height) { H().rect = {x, y, x + width, y + height}; }
 void SetTitleText(const char* title) { H().title = title; }
 void ShowOrHide(bool shown) { H().shown = shown; }
+void Minimize(bool minimized) { H().iconic = minimized; }
 void PresentFrame(const std::uint32_t*, int, int) { ++H().presents; }
 
 bool NextInput(Event* event, int timeoutMs) {
@@ -124,7 +128,7 @@ void ReadPointer(int* x, int* y) {
 // As a window system does, moving the pointer reports a move to the window.
 void MovePointerTo(int x, int y) { headless::MovePointer(x, y); }
 
-void ShowCursorImage(const CursorImage* image) {
+headless::CursorShape ShapeOf(const CursorImage* image) {
   headless::CursorShape shape;
   if (image != nullptr) {
     shape.arrow = false;
@@ -136,10 +140,14 @@ void ShowCursorImage(const CursorImage* image) {
       shape.pixels.assign(image->pixels, image->pixels + static_cast<std::size_t>(image->width) * image->height);
     }
   }
-  H().cursor = shape;
+  return shape;
 }
 
-int AskBox(const char* text, const char* caption, unsigned type) {
+void ShowCursorImage(const CursorImage* image) { H().cursor = ShapeOf(image); }
+
+void ShowIcon(const CursorImage* image) { H().icon = ShapeOf(image); }
+
+int AskBox(const char* text, const char* caption, unsigned type, const win32::backend::BoxLook& look) {
   Headless& h = H();
   int answer = h.unqueuedAnswer != 0 ? h.unqueuedAnswer : win32::FirstButton(type);
   if (!h.answers.empty()) {
@@ -147,7 +155,8 @@ int AskBox(const char* text, const char* caption, unsigned type) {
     h.answers.pop_front();
   }
   answer = headless::script::AnswerBox(caption, text, type, answer);
-  h.boxes.push_back({caption, text, type, answer});
+  h.boxes.push_back({caption, text, type, answer, look.fontFace, look.fontHeight, look.coloured, look.background,
+                     look.text, look.buttonFace});
   std::fprintf(stderr, "headless message box [%s] %s (flags 0x%X) -> %d\n", caption, text, type, answer);
   return answer;
 }
@@ -164,8 +173,8 @@ bool ReadClipboard(std::string* utf8) { return headless::DesktopClipboard(utf8);
 namespace win32::backend {
 const Backend headless = {
     "headless",   OpenDisplay,  GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
-    SetTitleText, ShowOrHide,   PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
-    ShowCursorImage, AskBox,
+    SetTitleText, ShowOrHide,   Minimize,       PresentFrame, NextInput,      ReadPointer,     MovePointerTo,
+    ShowCursorImage, ShowIcon, AskBox,
     SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend
@@ -235,10 +244,13 @@ void SetStarvedHandler(void (*handler)()) { H().starved = handler; }
 
 bool WindowExists() { return H().window; }
 bool WindowShown() { return H().window && H().shown; }
+bool WindowIconic() { return H().window && H().iconic; }
+void RestoreWindow() { H().input.push_back(Event{EventKind::Restored}); }
 std::string WindowTitle() { return H().title; }
 RECT WindowRect() { return H().rect; }
 int PresentCount() { return H().presents; }
 CursorShape CurrentCursor() { return H().cursor; }
+CursorShape WindowIcon() { return H().icon; }
 
 void SetDesktopClipboard(const std::string& utf8) {
   H().clipboardHasText = !utf8.empty();

@@ -40,6 +40,13 @@ struct MessageBoxRecord {
   std::string text;
   unsigned flags = 0;
   int answer = 0;
+  // Its look, as the window it belongs to asked (see Backend::BoxLook).
+  std::string fontFace;
+  int fontHeight = 0;
+  bool coloured = false;
+  COLORREF background = 0;
+  COLORREF textColour = 0;
+  COLORREF buttonFace = 0;
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
 
@@ -61,6 +68,8 @@ void AtClock(std::uint32_t tick, std::function<void()> action);
 // The window as the program drew it.
 bool WindowExists();
 bool WindowShown();
+bool WindowIconic();  // minimised, an icon of the desktop
+void RestoreWindow();  // the user brings the minimised window back (input)
 std::string WindowTitle();
 RECT WindowRect();
 std::vector<std::uint32_t> WindowPixels(int* width, int* height);  // 0x00RRGGBB
@@ -77,6 +86,8 @@ struct CursorShape {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
 };
 CursorShape CurrentCursor();
+// The window's icon for the desktop's task bars (arrow: none of its own).
+CursorShape WindowIcon();
 
 // The desktop's clipboard text, UTF-8 (empty: no text), as another program
 // would set and read it.

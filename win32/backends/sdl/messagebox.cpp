@@ -1,8 +1,9 @@
-// Message boxes of the SDL backend. SDL's own box answers Return with the
-// default button and Escape with Cancel, No or OK, as Windows does. On a
-// desktop where SDL cannot show its box (an X server without the core fonts
-// it draws with) the message is not lost: a box of our own opens in a window
-// of its own, drawn with our GDI and fonts, with the same buttons and keys.
+// Message boxes of the SDL backend: our own box (boxwindow.h), drawn with
+// our GDI and fonts in the look of the window it belongs to, in a window of
+// its own that is a dialog of the program's window and opens centred over
+// it. Return presses the focused button (the default one at first), Space
+// too; Tab and the arrow keys move between the buttons; Escape answers
+// Cancel, No or OK, as Windows does.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -16,38 +17,6 @@ namespace win32::sdl {
 namespace {
 
 using user::BoxView;
-
-// Shows SDL's box; false when SDL cannot.
-bool ShowSdlBox(const char* text, const char* caption, unsigned type, int* answer) {
-  BoxButtons choice = ButtonsOf(type);
-  SDL_MessageBoxButtonData buttons[3];
-  for (int i = 0; i < choice.count; ++i) {
-    buttons[i].flags = 0;
-    if (i == choice.defaultIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (choice.buttons[i].id == choice.escapeAnswer) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons[i].buttonid = choice.buttons[i].id;
-    buttons[i].text = choice.buttons[i].label;
-  }
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (type & 0xF0u) {
-    case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  std::string utf8Text = AnsiToUtf8(text), utf8Caption = AnsiToUtf8(caption);
-  SDL_MessageBoxData data{};
-  data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  data.title = utf8Caption.c_str();
-  data.message = utf8Text.c_str();
-  data.numbuttons = choice.count;
-  data.buttons = buttons;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
-  // Closed without a button: as Escape, or the default where Escape does nothing.
-  if (pressed < 0) pressed = choice.escapeAnswer != 0 ? choice.escapeAnswer : choice.buttons[choice.defaultIndex].id;
-  *answer = pressed;
-  return true;
-}
 
 Uint32 WindowOfEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -71,7 +40,7 @@ int TakeBoxEvent(BoxView& view, const SDL_Event& e, bool* redraw) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return 0;
       *redraw = true;
-      return user::BoxPointer(view, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      return user::BoxPointer(view, e.type == SDL_MOUSEBUTTONDOWN, Unscaled(e.button.x), Unscaled(e.button.y));
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return user::BoxClose(view);
       *redraw = true;  // exposed, shown, ...
@@ -83,15 +52,29 @@ int TakeBoxEvent(BoxView& view, const SDL_Event& e, bool* redraw) {
 // Runs our box in a window of its own until a button answers it. Window
 // events of other windows wait for the program; their input is dropped, as
 // a modal box keeps it from them.
-int ShowOwnBox(const char* text, const char* caption, unsigned type) {
-  BoxView view = user::LayOutBox(text, caption, type);
+int ShowOwnBox(const char* text, const char* caption, unsigned type, const backend::BoxLook& look) {
+  BoxView view = user::LayOutBox(text, caption, type, look);
   int fallback = view.buttons.buttons[view.buttons.defaultIndex].id;
-  SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, view.width, view.height, SDL_WINDOW_SHOWN);
+  // Over the middle of the program's window while it is shown, else of the screen.
+  SDL_Window* owner = MainWindow();
+  bool overOwner = owner != nullptr && (SDL_GetWindowFlags(owner) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) ==
+                                           SDL_WINDOW_SHOWN;
+  const int width = view.width * Scale(), height = view.height * Scale();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (overOwner) {
+    int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
+    SDL_GetWindowPosition(owner, &ownerX, &ownerY);
+    SDL_GetWindowSize(owner, &ownerWidth, &ownerHeight);
+    x = std::max(0, ownerX + (ownerWidth - width) / 2);
+    y = std::max(0, ownerY + (ownerHeight - height) / 2);
+  }
+  SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(caption).c_str(), x, y, width, height, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     return fallback;
   }
+  if (overOwner) SDL_SetWindowModalFor(window, owner);
+  SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
   Uint32 id = SDL_GetWindowID(window);
@@ -119,11 +102,8 @@ int ShowOwnBox(const char* text, const char* caption, unsigned type) {
 
 }  // namespace
 
-int AskBox(const char* text, const char* caption, unsigned type) {
-  int answer = 0;
-  if (ShowSdlBox(text, caption, type, &answer)) return answer;
-  std::fprintf(stderr, "SDL could not show the message box (%s); showing our own\n", SDL_GetError());
-  return ShowOwnBox(text, caption, type);
+int AskBox(const char* text, const char* caption, unsigned type, const backend::BoxLook& look) {
+  return ShowOwnBox(text, caption, type, look);
 }
 
 }  // namespace win32::sdl

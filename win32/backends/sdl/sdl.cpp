@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "../../kernel/codepage.h"
 #include "../../user/user.h"
@@ -18,6 +21,7 @@ using win32::backend::EventKind;
 
 struct Sdl {
   SDL_Window* window = nullptr;
+  int scale = 1;
   SDL_Cursor* cursor = nullptr;
   int placedX = 0;  // where USER put the window, whatever the window manager did
   int placedY = 0;
@@ -48,24 +52,53 @@ bool OpenDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  const char* gdkScale = SDL_getenv("GDK_SCALE");
+  S().scale = win32::sdl::ScaleOfDesktop(gdkScale, gdkScale != nullptr ? "" : win32::sdl::XResources());
   return true;
 }
 
+// The screen in the programs' pixels.
 void GetDisplaySize(int* width, int* height) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    *width = mode.w;
-    *height = mode.h;
+    *width = mode.w / S().scale;
+    *height = mode.h / S().scale;
   }
 }
 
+// A press of the left button on a part of the window that the program calls
+// its title bar starts a move by the window manager, as on a title bar the
+// manager draws.
+SDL_HitTestResult PartAt(SDL_Window*, const SDL_Point* area, void*) {
+  return win32::user::HitTest(win32::sdl::Unscaled(area->x), win32::sdl::Unscaled(area->y)) == HTCAPTION
+             ? SDL_HITTEST_DRAGGABLE
+             : SDL_HITTEST_NORMAL;
+}
+
+// The window opens in the middle of the screen, wherever the program puts it
+// (the programs take their window to be at the place they asked for, and
+// the pointer is reported relative to it), and past any copy of the
+// program already there.
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
-  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width > 0 ? width : 1,
-                                height > 0 ? height : 1, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  width = (width > 0 ? width : 1) * S().scale;
+  height = (height > 0 ? height : 1) * S().scale;
+  S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width, height,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (S().window == nullptr) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  int screenWidth = 0, screenHeight = 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    screenWidth = mode.w;
+    screenHeight = mode.h;
+  }
+  int shownX = std::max(0, (screenWidth - width) / 2), shownY = std::max(0, (screenHeight - height) / 2);
+  win32::sdl::StepPastCopies(S().window, width, height, &shownX, &shownY);
+  SDL_SetWindowPosition(S().window, shownX, shownY);
+  win32::sdl::KeepUndecorated(S().window);
+  SDL_SetWindowHitTest(S().window, PartAt, nullptr);
   S().placedX = x;
   S().placedY = y;
   return true;
@@ -80,8 +113,8 @@ void PlaceWindow(int x, int y, int width, int height) {
   if (S().window == nullptr) return;
   S().placedX = x;
   S().placedY = y;
-  SDL_SetWindowPosition(S().window, x, y);
-  SDL_SetWindowSize(S().window, width > 0 ? width : 1, height > 0 ? height : 1);
+  SDL_SetWindowPosition(S().window, x * S().scale, y * S().scale);
+  SDL_SetWindowSize(S().window, (width > 0 ? width : 1) * S().scale, (height > 0 ? height : 1) * S().scale);
 }
 
 // Titles are ANSI code page text; SDL takes UTF-8.
@@ -99,6 +132,15 @@ void ShowOrHide(bool shown) {
   }
 }
 
+void MinimizeOrRestore(bool minimized) {
+  if (S().window == nullptr) return;
+  if (minimized) {
+    SDL_MinimizeWindow(S().window);
+  } else {
+    SDL_RestoreWindow(S().window);
+  }
+}
+
 void PresentFrame(const std::uint32_t* pixels, int width, int height) {
   if (S().window != nullptr) win32::sdl::ShowPixels(S().window, pixels, width, height);
 }
@@ -107,9 +149,42 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height) {
 
 namespace win32::sdl {
 
+SDL_Window* MainWindow() { return S().window; }
+
+int Scale() { return S().scale; }
+
+int ScaleOfDesktop(const char* gdkScale, const std::string& resources) {
+  constexpr int kLargest = 8;
+  if (gdkScale != nullptr && gdkScale[0] >= '1' && gdkScale[0] <= '9' && gdkScale[1] == '\0') {
+    return std::min(gdkScale[0] - '0', kLargest);
+  }
+  for (std::size_t line = 0; line < resources.size(); line = resources.find('\n', line) + 1) {
+    if (resources.compare(line, 8, "Xft.dpi:") == 0) {
+      const double dpi = std::atof(resources.c_str() + line + 8);
+      return dpi >= 192 ? std::min(static_cast<int>(dpi / 96), kLargest) : 1;
+    }
+    if (resources.find('\n', line) == std::string::npos) break;
+  }
+  return 1;
+}
+
 void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
+  const int scale = S().scale;
+  std::vector<std::uint32_t> scaled;
+  if (scale > 1 && width > 0 && height > 0) {
+    // Each pixel becomes a block: the picture stays sharp at every scale.
+    scaled.resize(static_cast<std::size_t>(width) * scale * height * scale);
+    for (int y = 0; y < height * scale; ++y) {
+      const std::uint32_t* from = pixels + static_cast<std::size_t>(y / scale) * width;
+      std::uint32_t* to = scaled.data() + static_cast<std::size_t>(y) * width * scale;
+      for (int x = 0; x < width * scale; ++x) to[x] = from[x / scale];
+    }
+    pixels = scaled.data();
+    width *= scale;
+    height *= scale;
+  }
   int w = std::min(width, surface->w), h = std::min(height, surface->h);
   if (w > 0 && h > 0) {
     SDL_LockSurface(surface);
@@ -197,15 +272,15 @@ bool Translate(const SDL_Event& in, Event* out) {
   switch (in.type) {
     case SDL_MOUSEMOTION:
       out->kind = EventKind::PointerMove;
-      out->x = in.motion.x;
-      out->y = in.motion.y;
+      out->x = win32::sdl::Unscaled(in.motion.x);
+      out->y = win32::sdl::Unscaled(in.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       out->kind = in.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
       out->button = ButtonOf(in.button.button);
-      out->x = in.button.x;
-      out->y = in.button.y;
+      out->x = win32::sdl::Unscaled(in.button.x);
+      out->y = win32::sdl::Unscaled(in.button.y);
       return out->button != 0;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -220,8 +295,9 @@ bool Translate(const SDL_Event& in, Event* out) {
         case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
         case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::Close; return true;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_SHOWN: out->kind = EventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
         default: return false;
       }
     case SDL_QUIT:
@@ -275,26 +351,29 @@ void ReadPointer(int* x, int* y) {
     Pump();
     if (SDL_GetMouseFocus() == S().window) {
       SDL_GetMouseState(x, y);
-      *x += S().placedX;
-      *y += S().placedY;
+      *x = win32::sdl::Unscaled(*x) + S().placedX;
+      *y = win32::sdl::Unscaled(*y) + S().placedY;
       return;
     }
   }
   SDL_GetGlobalMouseState(x, y);
-  if (S().window == nullptr) return;
-  SDL_PumpEvents();  // the window's latest position
   int windowX = 0, windowY = 0;
-  SDL_GetWindowPosition(S().window, &windowX, &windowY);
-  *x += S().placedX - windowX;
-  *y += S().placedY - windowY;
+  if (S().window != nullptr) {
+    SDL_PumpEvents();  // the window's latest position
+    SDL_GetWindowPosition(S().window, &windowX, &windowY);
+  }
+  *x = win32::sdl::Unscaled(*x - windowX) + S().placedX;
+  *y = win32::sdl::Unscaled(*y - windowY) + S().placedY;
 }
 
+// To the middle of the screen pixels that show the programs' pixel.
 void MovePointerTo(int x, int y) {
   pumped = false;
+  const int scale = S().scale;
   if (S().window == nullptr) {
-    SDL_WarpMouseGlobal(x, y);
+    SDL_WarpMouseGlobal(x * scale + scale / 2, y * scale + scale / 2);
   } else {
-    SDL_WarpMouseInWindow(S().window, x - S().placedX, y - S().placedY);
+    SDL_WarpMouseInWindow(S().window, (x - S().placedX) * scale + scale / 2, (y - S().placedY) * scale + scale / 2);
   }
 }
 
@@ -305,10 +384,19 @@ void ShowCursorImage(const CursorImage* image) {
   } else if (image->pixels == nullptr) {
     SDL_ShowCursor(SDL_DISABLE);
   } else {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(image->pixels), image->width, image->height, 32, image->width * 4,
-        SDL_PIXELFORMAT_ARGB8888);
-    SDL_Cursor* cursor = surface != nullptr ? SDL_CreateColorCursor(surface, image->hotX, image->hotY) : nullptr;
+    // As large as the window's pixels, and as sharp.
+    const int scale = S().scale, width = image->width * scale, height = image->height * scale;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        pixels[static_cast<std::size_t>(y) * width + x] =
+            image->pixels[static_cast<std::size_t>(y / scale) * image->width + x / scale];
+      }
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Cursor* cursor =
+        surface != nullptr ? SDL_CreateColorCursor(surface, image->hotX * scale, image->hotY * scale) : nullptr;
     if (surface != nullptr) SDL_FreeSurface(surface);
     if (cursor == nullptr) return;
     SDL_SetCursor(cursor);
@@ -319,6 +407,20 @@ void ShowCursorImage(const CursorImage* image) {
   }
   if (S().cursor != nullptr) SDL_FreeCursor(S().cursor);
   S().cursor = nullptr;
+}
+
+void ShowIcon(const CursorImage* image) {
+  if (S().window == nullptr) return;
+  if (image == nullptr || image->pixels == nullptr) {
+    SDL_SetWindowIcon(S().window, nullptr);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image->pixels), image->width,
+                                                            image->height, 32, image->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(S().window, surface);
+  SDL_FreeSurface(surface);
 }
 
 bool SetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }
@@ -337,8 +439,8 @@ bool ReadClipboard(std::string* utf8) {
 namespace win32::backend {
 const Backend sdl = {
     "sdl",        OpenDisplay, GetDisplaySize, MakeWindow,  DropWindow,      PlaceWindow,
-    SetTitleText, ShowOrHide,  PresentFrame,   NextInput,   ReadPointer,     MovePointerTo,
-    ShowCursorImage, AskBox,
+    SetTitleText, ShowOrHide,  MinimizeOrRestore, PresentFrame, NextInput, ReadPointer, MovePointerTo,
+    ShowCursorImage, ShowIcon, AskBox,
     SetClipboard, ReadClipboard,
 };
 }  // namespace win32::backend

@@ -25,6 +25,7 @@ constexpr char EXECUTABLE_SUFFIX[] = "";
 #define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
 #define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
 #define SW_RESTORE 9
 
 #define INFINITE 0xFFFFFFFFu
