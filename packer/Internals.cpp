@@ -134,18 +134,6 @@ void PrintRenaming(const std::string& from, const std::string& to) {
   Print("to " + Shown(to) + "\n");
 }
 
-bool RenameAfterBzip2(const std::string& directory, const std::string& name,
-                      const char* suffix) {
-  std::string path = directory + name;
-  PrintRenaming(path + suffix, path);
-  // One step, so that a run killed here leaves the archive or its
-  // decompressed copy under its name, never neither.
-  if (MoveFileExA((path + suffix).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  ReportFailure("Error : Cannot rename " + Shown(path + suffix) + " to " + Shown(path) + " : " +
-                LastErrorText() + "\n");
-  return false;
-}
-
 namespace {
 
 // Runs of the job commands; each reads its arguments from word slots 2 and 3.
@@ -233,12 +221,11 @@ void Pack(const std::string& name) {
 void Unpack(const std::string& name) {
   Print("Unpacking file " + Shown(name) + "\n");
   std::string source = DIR_IN + name;
-  // Only bzip2 data is decompressed: an archive that an earlier run left
-  // decompressed is extracted as it stands. Without the archive there is
-  // nothing to decompress, and a stale output of an earlier decompression
-  // must not stand in for it.
+  // Only bzip2 data is decoded: a plain archive is extracted as it stands.
+  // Without the archive there is nothing to decode, and a stale output of an
+  // earlier decompression must not stand in for it.
   if (compression && is_BZ2(source)) {
-    UnCompressAndUnpack(DIR_IN, name);
+    UnpackCompressed(source);
   } else {
     unpackfiles(source);
   }

@@ -79,8 +79,13 @@ std::string NewCompressedPath(const std::string& target);
 // as it was, the new file goes, and the failure is reported.
 bool PlaceNewArchive(const std::string& complete, const std::string& target);
 void unpackfiles(const std::string& archivePath);
-// unpackfiles reading the archive from path while its messages name shownPath.
-void UnpackFrom(const std::string& path, const std::string& shownPath);
+// Extracts a bzip2-compressed archive straight from what it decodes to, on
+// every core. The archive is only read: no decompressed copy is written
+// anywhere, and its bytes and time stay as they were. Damage within the
+// first piece of the compressed data is found before anything is written;
+// damage further on stops the extraction there, after the entries that
+// came before it, each of them whole and checked.
+void UnpackCompressed(const std::string& archivePath);
 
 // ---- Listing and testing: the archive, compressed or not, is read through
 // and nothing is written ----
@@ -124,12 +129,6 @@ std::string Bzip2ErrorText(int code);
 // side on the worker threads; what it decoded stream after stream in order
 // is not counted.
 int32_t PiecesDecodedApart();
-// Decompresses the bzip2 archive directory + name and extracts it: in place,
-// as X.out renamed to X, or, when the archive's folder cannot take the
-// decompressed copy, from a temporary file elsewhere that is removed again,
-// leaving the archive as it was. Nothing is extracted when decompression
-// fails.
-void UnCompressAndUnpack(const std::string& directory, const std::string& name);
 bool is_BZ2(const std::string& path);
 void Toggle_Compressed(bool on);
 // The input is compressed in chunks of this many bytes, each one complete
@@ -140,10 +139,6 @@ constexpr int32_t kBzip2ChunkSize = 9 * 100000 - 19;
 void SetWorkerThreads(int32_t count);
 // Prints the two renaming lines of the compression steps.
 void PrintRenaming(const std::string& from, const std::string& to);
-// Prints the two renaming lines and moves directory + name + suffix (what
-// the compressor left) over directory + name; false, after a failure line,
-// when it cannot.
-bool RenameAfterBzip2(const std::string& directory, const std::string& name, const char* suffix);
 
 // ---- The job interpreter ----
 void create_actions_from_script(const std::string& scriptName);

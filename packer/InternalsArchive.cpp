@@ -509,7 +509,9 @@ void AbandonEntryOutput(EntryOutput& output) {
   DeleteFileA(output.writePath.c_str());
 }
 
-enum class EntryResult { Next, Stop };
+// Next: go on with the next entry; End: the archive ended where an entry
+// could begin; Stop: the run ends after a failure.
+enum class EntryResult { Next, End, Stop };
 
 // Copies the entry's data into its file. A write failure drops the file and
 // passes over the rest of the data; an archive that ends early stops the run.
@@ -584,8 +586,11 @@ EntryResult ExtractEntry(ArchiveReader& archive, const std::string& archivePath)
   EntryRecord entry;
   std::string damage;
   RecordResult result = ReadEntryRecord(archive, entry, damage);
-  if (result == RecordResult::Damaged) ReportDamage(archive, archivePath, damage);
-  if (result != RecordResult::Entry) return EntryResult::Stop;
+  if (result == RecordResult::End) return EntryResult::End;
+  if (result == RecordResult::Damaged) {
+    ReportDamage(archive, archivePath, damage);
+    return EntryResult::Stop;
+  }
   const std::string& name = entry.name;
   uint32_t size = entry.size;
 
@@ -622,12 +627,41 @@ void PrintArchiveHeader(const char* header) {
   Print("\n");
 }
 
-}  // namespace
+// What a compressed archive holds past the end of the entries is decoded
+// all the same, so that damage anywhere in it is reported.
+void CheckRestOfCompressed(ArchiveReader& archive, const std::string& archivePath) {
+  if (!archive.Decoding()) return;
+  while (archive.Skip(kBlockSize) > 0) {
+  }
+  if (archive.Failed()) ReportDamage(archive, archivePath, "");
+}
 
-void unpackfiles(const std::string& archivePath) { UnpackFrom(archivePath, archivePath); }
-
-void UnpackFrom(const std::string& path, const std::string& archivePath) {
-  ArchiveReader archive(path);
+// Extracts the archive; a compressed one is read through the decoding, and
+// the file itself is only ever read.
+void Unpack(const std::string& archivePath, bool compressed) {
+  if (compressed) {
+    Print("Decompressing " + Shown(archivePath) +
+          " as it is extracted; the file stays as it is\n");
+  }
+  ArchiveReader archive(archivePath);
+  std::optional<ProgressLine> progress;
+  if (compressed) {
+    if (!archive.IsOpen()) {
+      SetLastError(archive.OpenError());
+      ReportFailure("Error : Cannot decompress " + Shown(archivePath) + " : " + LastErrorText() +
+                    "\n");
+      return;
+    }
+    progress.emplace("Extracting", archive.FileBytes());
+    archive.DecodeBzip2();
+    // Damage within the first piece is found before anything is printed of
+    // the extraction or written.
+    if (!archive.Ready()) {
+      ReportFailure("Error : " + DecompressionFailureText(archive, archivePath) +
+                    "; the file is left as it was\n");
+      return;
+    }
+  }
   Print("char* StartingDir;\n");
   Print("GetCurrentDirectory(DirNameSize,StartingDir); TODO TODO TODO !\n");
   if (DIR_OUT.empty()) Print("No Output Directory specified , assuming current directory..");
@@ -639,15 +673,25 @@ void UnpackFrom(const std::string& path, const std::string& archivePath) {
                   "\n");
     return;
   }
-  ProgressLine progress("Extracting", archive.FileBytes());
+  if (!progress) progress.emplace("Extracting", archive.FileBytes());
   char header[kArchiveHeaderSize];
   if (archive.Read(header, kArchiveHeaderSize) != kArchiveHeaderSize) {
     ReportDamage(archive, archivePath, "its header is incomplete");
     return;
   }
   PrintArchiveHeader(header);
-  if (ReadLittleEndian32(header + 8) <= 0) return;
-  madeDirectories.clear();
-  while (ExtractEntry(archive, archivePath) == EntryResult::Next) {
+  EntryResult result = EntryResult::End;
+  if (ReadLittleEndian32(header + 8) > 0) {
+    madeDirectories.clear();
+    do {
+      result = ExtractEntry(archive, archivePath);
+    } while (result == EntryResult::Next);
   }
+  if (result == EntryResult::End) CheckRestOfCompressed(archive, archivePath);
 }
+
+}  // namespace
+
+void unpackfiles(const std::string& archivePath) { Unpack(archivePath, false); }
+
+void UnpackCompressed(const std::string& archivePath) { Unpack(archivePath, true); }

@@ -1,8 +1,10 @@
 // Whole-archive compression with bzip2, in this process: our own block
 // encoder writes the streams; our own decoder reads pieces of a file side by
-// side, and libbz2 reads a file in order where it cannot be cut into pieces. Either direction writes
-// its output beside the input under a temporary name, moves it into place
-// once complete, and only then removes the input.
+// side, and libbz2 reads a file in order where it cannot be cut into pieces.
+// Compress_File and UnCompress_File write their output beside the input
+// under a temporary name, move it into place once complete, and only then
+// remove the input. Extraction, listing and testing take the decoded bytes
+// straight from Bzip2Decoding and write no copy at all.
 //
 // Both directions use every core. Compression cuts the input into chunks of
 // kBzip2ChunkSize bytes and makes each one a complete bzip2 stream; the
@@ -14,10 +16,11 @@
 // compressed data. A stream of several blocks, as other compressors write
 // them, is cut further at its block magics, found at any bit position: each
 // block is decoded on a worker from the bit where it begins and taken only
-// when its own CRC and, at the stream's end, the stream's combined CRC agree. A block that fails is tried again
-// with the next one joined on, for a magic can turn up inside a block's data
-// too. Where that fails as well, the stream is decoded again from its start,
-// in order, and the file stream after stream until the cuts agree again.
+// when its own CRC and, at the stream's end, the stream's combined CRC agree.
+// A block that fails is tried again with the next one joined on, for a magic
+// can turn up inside a block's data too. Where that fails as well, the
+// stream is decoded again from its start, in order, and the file stream
+// after stream until the cuts agree again.
 #include <bzlib.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 
 #include "Internals.h"
 #include "InternalsBzip2.h"
+#include "InternalsReader.h"
 #include "InternalsWork.h"
 #include "Progress.h"
 
@@ -70,7 +74,6 @@ struct Conversion {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   std::string failure;  // empty while all goes well
-  bool writeFailed = false;  // the failure lies in making or writing the output
 };
 
 bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
@@ -79,7 +82,6 @@ bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
     return true;
   }
   job.failure = "cannot write the result: " + LastErrorText();
-  job.writeFailed = true;
   return false;
 }
 
@@ -228,9 +230,10 @@ const unsigned char* Unsigned(const char* bytes) {
 }
 
 // The file being decompressed, read ahead; bytes are taken off the front.
+// A read that fails sets failure to the system's reason and ends the input.
 class Input {
  public:
-  explicit Input(Conversion& job) : job_(job) {}
+  Input(HANDLE file, std::string& failure) : file_(file), failure_(failure) {}
 
   const char* Data() const { return bytes_.data() + start_; }
   std::size_t Size() const { return bytes_.size() - start_; }
@@ -247,10 +250,10 @@ class Input {
       std::size_t had = bytes_.size();
       bytes_.resize(had + kReadSize);
       DWORD got = 0;
-      bool read = ReadFile(job_.in, bytes_.data() + had, kReadSize, &got, nullptr);
+      bool read = ReadFile(file_, bytes_.data() + had, kReadSize, &got, nullptr);
       bytes_.resize(had + got);
       CountProgress(bufferOffset_ + bytes_.size());
-      if (!read) job_.failure = "cannot read it: " + LastErrorText();
+      if (!read) failure_ = LastErrorText();
       ended_ = !read || got == 0;
     }
     return Size();
@@ -270,10 +273,10 @@ class Input {
     bufferOffset_ = offset;
     ended_ = false;
     LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(job_.in, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
+    if (SetFilePointer(file_, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER &&
         GetLastError() != ERROR_SUCCESS) {
-      job_.failure = "cannot read it: " + LastErrorText();
+      failure_ = LastErrorText();
       ended_ = true;
     }
   }
@@ -285,7 +288,8 @@ class Input {
     counted_ = std::max(counted_, readUpTo);
   }
 
-  Conversion& job_;
+  HANDLE file_;
+  std::string& failure_;
   std::vector<char> bytes_;
   std::size_t start_ = 0;
   uint64_t bufferOffset_ = 0;  // where in the file bytes_ begins
@@ -461,9 +465,10 @@ struct BlocksTaken {
   uint64_t written = 0;  // bytes of output
 };
 
-// Writes a piece decoded on a worker, in its turn; false when it failed and
-// its stream must be decoded in order.
-bool WritePiece(Conversion& job, const Piece& piece, BlocksTaken& taken) {
+// Takes a piece decoded on a worker, in its turn: true when it holds what
+// its place in the file decodes to; false when it failed and its stream must
+// be decoded in order.
+bool TakePiece(const Piece& piece, BlocksTaken& taken) {
   if (!piece.whole) return false;
   if (piece.block) {
     if (taken.stream != piece.streamStart) taken = {piece.streamStart, 0, 0};
@@ -472,74 +477,85 @@ bool WritePiece(Conversion& job, const Piece& piece, BlocksTaken& taken) {
     taken.combinedCrc = combined;
     taken.written += piece.out.size();
   }
-  WriteBlock(job, piece.out.data(), piece.out.size());
   return true;
-}
-
-// Decodes one stream from the front of the input straight into the output,
-// leaving out the first skip bytes of what it decodes to.
-int DecodeStreamInOrder(Conversion& job, Input& input, std::vector<char>& out, uint64_t& skip) {
-  bz_stream stream{};
-  int code = BZ2_bzDecompressInit(&stream, 0, 0);
-  while (code == BZ_OK) {
-    input.Fill(1);
-    if (!job.failure.empty()) break;
-    stream.next_in = const_cast<char*>(input.Data());
-    stream.avail_in = static_cast<unsigned>(input.Size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<unsigned>(out.size());
-    code = BZ2_bzDecompress(&stream);
-    input.Skip(input.Size() - stream.avail_in);
-    if (code != BZ_OK && code != BZ_STREAM_END) break;
-    std::size_t made = out.size() - stream.avail_out;
-    std::size_t left = static_cast<std::size_t>(std::min<uint64_t>(skip, made));
-    skip -= left;
-    if (!WriteBlock(job, out.data() + left, made - left)) break;
-    if (code == BZ_OK && input.AtEnd() && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
-  }
-  BZ2_bzDecompressEnd(&stream);
-  return code;
-}
-
-// Decodes stream after stream, in order, until one ends where a stream header
-// follows, so that pieces can be cut again (true), or the data ends (false).
-// The first skip bytes decoded are written already.
-bool DecodeInOrder(Conversion& job, Input& input, bool& sawStream, uint64_t skip) {
-  std::vector<char> out(kReadSize);
-  while (job.failure.empty() && input.Fill(1) > 0) {
-    int code = DecodeStreamInOrder(job, input, out, skip);
-    if (!job.failure.empty()) return false;
-    // Bytes after the last complete stream that are no stream are ignored,
-    // as bzip2 itself ignores them.
-    if (code == BZ_DATA_ERROR_MAGIC && sawStream) return false;
-    if (code != BZ_STREAM_END) {
-      job.failure = Bzip2ErrorText(code);
-      return false;
-    }
-    sawStream = true;
-    if (input.Fill(kStreamHeaderSize) >= kStreamHeaderSize && IsStreamStart(input.Data())) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // Pieces the last decompression decoded apart (PiecesDecodedApart).
 int32_t piecesDecodedApart = 0;
 
-void Decompress(Conversion& job) {
-  piecesDecodedApart = 0;
-  unsigned threads = WorkerThreads();
-  OrderedWork<Piece> work(threads, DecodePiece);
-  Input input(job);
+}  // namespace
+
+// The decoding runs as a loop that stops whenever it has bytes to hand out:
+// a piece decoded on a worker, or what libbz2 made of a stream decoded in
+// order, a buffer at a time.
+struct Bzip2Decoding::State {
+  State(HANDLE file, bool checked)
+      : checkedOnly(checked), threads(WorkerThreads()), input(file, readFailure),
+        work(threads, DecodePiece) {}
+
+  enum class Mode { kPieces, kInOrder, kEnded };
+
+  bool Failed() const { return !readFailure.empty() || !decodeFailure.empty(); }
+
+  std::size_t Next(const char** bytes);
+  std::size_t NextPiece(const char** bytes);
+  std::size_t NextInOrder(const char** bytes);
+  void GoInOrder(const Piece& failed);
+  int CheckStream();
+  bool EndStreamInOrder(int code);
+
+  const bool checkedOnly;
+  const unsigned threads;
+  std::string readFailure;
+  std::string decodeFailure;
+  Input input;
+  Mode mode = Mode::kPieces;
+  bool sawStream = false;
+  // Cutting stopped where no piece can be cut: once the pieces before are
+  // taken, the data from the input's front on is decoded in order.
+  bool inOrderNext = false;
   StreamBlocks blocks;
   BlocksTaken taken;
+  std::unique_ptr<Piece> current;  // handed out by the last Next
   std::unique_ptr<Piece> spare;
-  bool sawStream = false;
-  bool cutting = true;  // false: the data from the input's front on is decoded in order
-  uint64_t skip = 0;    // bytes that decoding in order finds written already
-  while (job.failure.empty()) {
-    while (cutting && work.Count() < 2 * threads) {
+  // Decoding in order: the stream under way, and the bytes at its start
+  // that were handed out already.
+  bool inStream = false;
+  bz_stream stream{};
+  uint64_t skip = 0;
+  std::vector<char> out;
+  OrderedWork<Piece> work;  // last, so that its threads end first
+
+  ~State() {
+    if (inStream) BZ2_bzDecompressEnd(&stream);
+  }
+};
+
+std::size_t Bzip2Decoding::State::Next(const char** bytes) {
+  if (current) spare = std::move(current);
+  while (!Failed()) {
+    std::size_t size = 0;
+    switch (mode) {
+      case Mode::kPieces:
+        size = NextPiece(bytes);
+        break;
+      case Mode::kInOrder:
+        size = NextInOrder(bytes);
+        break;
+      case Mode::kEnded:
+        if (!sawStream) decodeFailure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
+        return 0;
+    }
+    if (size > 0) return size;
+  }
+  return 0;
+}
+
+// The next piece decoded on a worker with bytes in it; 0 when there is none,
+// and mode says what comes next.
+std::size_t Bzip2Decoding::State::NextPiece(const char** bytes) {
+  while (!Failed()) {
+    while (!inOrderNext && work.Count() < 2 * threads) {
       std::unique_ptr<Piece> piece = Recycled(spare);
       Cut cut = CutPiece(input, blocks, *piece);
       if (cut == Cut::kHanded) {
@@ -547,56 +563,194 @@ void Decompress(Conversion& job) {
         continue;
       }
       spare = std::move(piece);
-      if (cut == Cut::kInOrder) cutting = false;
+      inOrderNext = cut == Cut::kInOrder;
       break;
     }
-    if (work.Count() > 0) {
-      std::unique_ptr<Piece> piece = work.TakeOldest();
-      bool apart = true;
-      // A block that does not end where the next magic stands may end at a
-      // later one: it is decoded again here with the next piece joined on.
-      for (int joins = 0; joins < kMaxJoins && !piece->whole && piece->block && piece->bitTo != 0;
-           ++joins) {
-        std::unique_ptr<Piece> next;
-        if (work.Count() > 0) {
-          next = work.TakeOldest();
-        } else if (blocks.active) {
-          next = std::make_unique<Piece>();
-          CutBlock(input, blocks, *next);
-        }
-        if (!next || !JoinBlocks(*piece, *next)) break;
-        DecodePiece(*piece);
-        apart = false;
-      }
-      if (WritePiece(job, *piece, taken)) {
-        if (apart) ++piecesDecodedApart;
-        sawStream = true;
-        spare = std::move(piece);
-        continue;
-      }
-      // A cut after or inside this piece was no boundary, or the piece is no
-      // plain stream data: its stream is decoded again from its start, in
-      // order, past what is written of it already.
-      while (work.Count() > 0) work.TakeOldest();
-      blocks.active = false;
-      skip = piece->block && taken.stream == piece->streamStart ? taken.written : 0;
-      input.Restart(piece->streamStart);
-      taken = {};
-      cutting = false;
+    if (Failed()) return 0;
+    if (work.Count() == 0) {
+      // Every piece is taken: the file is read, or the rest goes in order.
+      mode = inOrderNext ? Mode::kInOrder : Mode::kEnded;
+      inOrderNext = false;
+      skip = 0;
+      return 0;
     }
-    if (cutting) break;  // every piece is written and the file is read
-    cutting = true;
-    if (!DecodeInOrder(job, input, sawStream, skip)) break;
-    skip = 0;
+    std::unique_ptr<Piece> piece = work.TakeOldest();
+    bool apart = true;
+    // A block that does not end where the next magic stands may end at a
+    // later one: it is decoded again here with the next piece joined on.
+    for (int joins = 0; joins < kMaxJoins && !piece->whole && piece->block && piece->bitTo != 0;
+         ++joins) {
+      std::unique_ptr<Piece> next;
+      if (work.Count() > 0) {
+        next = work.TakeOldest();
+      } else if (blocks.active) {
+        next = std::make_unique<Piece>();
+        CutBlock(input, blocks, *next);
+      }
+      if (!next || !JoinBlocks(*piece, *next)) break;
+      DecodePiece(*piece);
+      apart = false;
+    }
+    if (!TakePiece(*piece, taken)) {
+      GoInOrder(*piece);
+      return 0;
+    }
+    if (apart) ++piecesDecodedApart;
+    sawStream = true;
+    if (piece->out.empty()) {
+      spare = std::move(piece);
+      continue;
+    }
+    current = std::move(piece);
+    *bytes = current->out.data();
+    return current->out.size();
   }
-  if (job.failure.empty() && !sawStream) job.failure = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
+  return 0;
+}
+
+// A cut after or inside the failed piece was no boundary, or the piece is no
+// plain stream data: its stream is decoded again from its start, in order,
+// past what was handed out of it already.
+void Bzip2Decoding::State::GoInOrder(const Piece& failed) {
+  while (work.Count() > 0) work.TakeOldest();
+  blocks.active = false;
+  inOrderNext = false;
+  skip = failed.block && taken.stream == failed.streamStart ? taken.written : 0;
+  input.Restart(failed.streamStart);
+  taken = {};
+  mode = Mode::kInOrder;
+}
+
+// Decodes the stream at the input's front through to its end and throws
+// what it decodes away; the input is left after the stream. libbz2 hands
+// out a block's bytes before it compares the block's CRC, so a stream to be
+// decoded in order is checked this way before any of it is handed out.
+int Bzip2Decoding::State::CheckStream() {
+  bz_stream check{};
+  int code = BZ2_bzDecompressInit(&check, 0, 0);
+  while (code == BZ_OK) {
+    input.Fill(1);
+    if (Failed()) break;
+    check.next_in = const_cast<char*>(input.Data());
+    check.avail_in = static_cast<unsigned>(input.Size());
+    check.next_out = out.data();
+    check.avail_out = static_cast<unsigned>(out.size());
+    code = BZ2_bzDecompress(&check);
+    input.Skip(input.Size() - check.avail_in);
+    if (code == BZ_OK && input.AtEnd() && check.avail_out > 0) code = BZ_UNEXPECTED_EOF;
+  }
+  BZ2_bzDecompressEnd(&check);
+  return code;
+}
+
+// What follows a stream decoded in order that ended with code: false when
+// decoding in order goes on no further.
+bool Bzip2Decoding::State::EndStreamInOrder(int code) {
+  if (Failed()) return false;
+  // Bytes after the last complete stream that are no stream are ignored,
+  // as bzip2 itself ignores them.
+  if (code == BZ_DATA_ERROR_MAGIC && sawStream) {
+    mode = Mode::kEnded;
+    return false;
+  }
+  if (code != BZ_STREAM_END) {
+    decodeFailure = Bzip2ErrorText(code);
+    return false;
+  }
+  return true;
+}
+
+// The next bytes of the streams decoded in order; 0 when decoding in order
+// stops, and mode says what comes next.
+std::size_t Bzip2Decoding::State::NextInOrder(const char** bytes) {
+  if (out.empty()) out.resize(kReadSize);
+  while (!Failed()) {
+    if (!inStream) {
+      if (input.Fill(1) == 0) {
+        if (!Failed()) mode = Mode::kEnded;
+        return 0;
+      }
+      if (checkedOnly) {
+        uint64_t start = input.Offset();
+        if (!EndStreamInOrder(CheckStream())) return 0;
+        input.Restart(start);
+      }
+      stream = bz_stream{};
+      int code = BZ2_bzDecompressInit(&stream, 0, 0);
+      if (code != BZ_OK) {
+        decodeFailure = Bzip2ErrorText(code);
+        return 0;
+      }
+      inStream = true;
+    }
+    input.Fill(1);
+    if (Failed()) return 0;
+    stream.next_in = const_cast<char*>(input.Data());
+    stream.avail_in = static_cast<unsigned>(input.Size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<unsigned>(out.size());
+    int code = BZ2_bzDecompress(&stream);
+    input.Skip(input.Size() - stream.avail_in);
+    std::size_t made = 0;
+    if (code == BZ_OK || code == BZ_STREAM_END) made = out.size() - stream.avail_out;
+    std::size_t left = static_cast<std::size_t>(std::min<uint64_t>(skip, made));
+    skip -= left;
+    if (code == BZ_OK && input.AtEnd() && stream.avail_out > 0) code = BZ_UNEXPECTED_EOF;
+    if (code != BZ_OK) {
+      BZ2_bzDecompressEnd(&stream);
+      inStream = false;
+      // What was made before the end of the data or a failure is not
+      // handed out.
+      if (!EndStreamInOrder(code)) return 0;
+      sawStream = true;
+      skip = 0;
+      // Where a stream header follows, pieces can be cut again.
+      if (input.Fill(kStreamHeaderSize) >= kStreamHeaderSize && IsStreamStart(input.Data())) {
+        mode = Mode::kPieces;
+      }
+    }
+    if (Failed()) return 0;
+    if (made > left) {
+      *bytes = out.data() + left;
+      return made - left;
+    }
+    if (mode != Mode::kInOrder) return 0;
+  }
+  return 0;
+}
+
+Bzip2Decoding::Bzip2Decoding(HANDLE file, bool checkedOnly)
+    : state_(std::make_unique<State>(file, checkedOnly)) {
+  piecesDecodedApart = 0;
+}
+
+Bzip2Decoding::~Bzip2Decoding() = default;
+
+std::size_t Bzip2Decoding::Next(const char** bytes) { return state_->Next(bytes); }
+
+const std::string& Bzip2Decoding::ReadFailure() const { return state_->readFailure; }
+
+const std::string& Bzip2Decoding::DecodeFailure() const { return state_->decodeFailure; }
+
+namespace {
+
+void Decompress(Conversion& job) {
+  Bzip2Decoding decoding(job.in, false);
+  const char* bytes = nullptr;
+  while (std::size_t size = decoding.Next(&bytes)) {
+    if (!WriteBlock(job, bytes, size)) return;
+  }
+  if (!decoding.ReadFailure().empty()) {
+    job.failure = "cannot read it: " + decoding.ReadFailure();
+  } else if (!decoding.DecodeFailure().empty()) {
+    job.failure = decoding.DecodeFailure();
+  }
 }
 
 // Why a conversion failed; no reason when it did not.
 struct ConversionFailure {
   std::string reason;
   bool opening = false;  // the input could not be opened
-  bool writing = false;  // the output could not be made or written
 };
 
 // Converts input into the file output, made anew; on failure nothing is
@@ -606,22 +760,20 @@ ConversionFailure ConvertInto(const std::string& input, const std::string& outpu
   Conversion job;
   job.in = CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (job.in == INVALID_HANDLE_VALUE) return {LastErrorText(), true, false};
+  if (job.in == INVALID_HANDLE_VALUE) return {LastErrorText(), true};
   job.out = CreateFileA(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (job.out == INVALID_HANDLE_VALUE) {
     job.failure = "cannot create " + Shown(output) + ": " + LastErrorText();
-    job.writeFailed = true;
   } else {
     convert(job);
     if (!CloseHandle(job.out) && job.failure.empty()) {
       job.failure = "cannot write the result: " + LastErrorText();
-      job.writeFailed = true;
     }
   }
   CloseHandle(job.in);
   if (!job.failure.empty()) DeleteFileA(output.c_str());
-  return {job.failure, false, job.writeFailed};
+  return {job.failure, false};
 }
 
 // Converts path into path + suffix, written under a temporary name beside it
@@ -633,7 +785,7 @@ ConversionFailure ConvertBeside(const std::string& path, const char* suffix,
   ConversionFailure failure = ConvertInto(path, part, convert);
   if (failure.reason.empty() &&
       !MoveFileExA(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    failure = {"cannot move the result to " + Shown(target) + ": " + LastErrorText(), false, true};
+    failure = {"cannot move the result to " + Shown(target) + ": " + LastErrorText(), false};
     DeleteFileA(part.c_str());
   }
   return failure;
@@ -656,27 +808,6 @@ void Convert(const std::string& path, const char* suffix, void (*convert)(Conver
     return;
   }
   DeleteFileA(path.c_str());
-}
-
-// Where the archive's folder cannot take the decompressed copy, it is
-// decompressed into a new file of the temporary folder, extracted from there
-// and removed; the archive stays as it was.
-void UnpackThroughTemporaryFile(const std::string& path, const std::string& besideFailure) {
-  char folder[MAX_PATH];
-  char temporary[MAX_PATH];
-  DWORD length = GetTempPathA(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "vrp", 0, temporary) == 0) {
-    ReportFailure("Error : Cannot decompress " + Shown(path) + " : " + besideFailure +
-                  "; nor in a temporary file: " + LastErrorText() +
-                  "; the file is left as it was\n");
-    return;
-  }
-  Print("Cannot decompress beside " + Shown(path) + " (" + besideFailure +
-        "); decompressing into " + Shown(temporary) + " instead\n");
-  ConversionFailure failure = ConvertInto(path, temporary, Decompress);
-  if (failure.reason.empty()) UnpackFrom(temporary, path);
-  DeleteFileA(temporary);
-  if (!failure.reason.empty()) ReportConversionFailure("decompress", path, failure);
 }
 
 }  // namespace
@@ -744,23 +875,6 @@ void CompressNewArchive(const std::string& target) {
   PrintRenaming(target + ".bz2", target);
   PlaceNewArchive(compressed, target);
   DeleteFileA(fresh.c_str());
-}
-
-void UnCompressAndUnpack(const std::string& directory, const std::string& name) {
-  std::string path = directory + name;
-  Print("UnCompressing " + Shown(path) + "...\n");
-  ConversionFailure failure;
-  {
-    ProgressLine progress("Decompressing", SizeForProgress(path));
-    failure = ConvertBeside(path, ".out", Decompress);
-  }
-  if (failure.reason.empty()) {
-    if (RenameAfterBzip2(directory, name, ".out")) unpackfiles(path);
-  } else if (failure.writing) {
-    UnpackThroughTemporaryFile(path, failure.reason);
-  } else {
-    ReportConversionFailure("decompress", path, failure);
-  }
 }
 
 void UnCompress_File(const std::string& path) {

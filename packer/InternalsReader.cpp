@@ -1,9 +1,7 @@
-// The archive reader. A compressed archive is decoded a block at a time as
-// its records are read, stream after stream as the compressor writes them;
-// libbz2 checks every block's and every stream's checksum on the way.
+// The archive reader. A compressed archive is decoded by Bzip2Decoding, on
+// the worker threads, and its records are read straight from the pieces it
+// hands out; an uncompressed one is read through the block buffer.
 #include "InternalsReader.h"
-
-#include <bzlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,30 +9,15 @@
 #include "Internals.h"
 #include "Progress.h"
 
-struct ArchiveReader::Decoder {
-  bz_stream stream{};
-  bool inStream = false;  // a stream is begun and not ended
-  bool sawStream = false;  // a whole stream was decoded
-  std::vector<char> in = std::vector<char>(kBlockSize);
-  std::size_t inStart = 0;
-  std::size_t inEnd = 0;
-  bool fileEnded = false;
-
-  ~Decoder() { EndStream(); }
-
-  void EndStream() {
-    if (inStream) BZ2_bzDecompressEnd(&stream);
-    inStream = false;
-  }
-};
-
 ArchiveReader::ArchiveReader(const std::string& path) : buffer_(kBlockSize) {
   file_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
   openError_ = GetLastError();
+  bytes_ = buffer_.data();
 }
 
 ArchiveReader::~ArchiveReader() {
+  decoding_.reset();  // its threads stop before the file closes
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
@@ -45,12 +28,27 @@ int64_t ArchiveReader::FileBytes() const {
   return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
-void ArchiveReader::DecodeBzip2() { decoder_ = std::make_unique<Decoder>(); }
+void ArchiveReader::DecodeBzip2() { decoding_ = std::make_unique<Bzip2Decoding>(file_, true); }
+
+bool ArchiveReader::Ready() {
+  if (start_ == end_) Refill();
+  return start_ < end_ || !Failed();
+}
+
+const std::string& ArchiveReader::ReadFailure() const {
+  if (readFailure_.empty() && decoding_) return decoding_->ReadFailure();
+  return readFailure_;
+}
+
+const std::string& ArchiveReader::DecodeFailure() const {
+  static const std::string kNone;
+  return decoding_ ? decoding_->DecodeFailure() : kNone;
+}
 
 std::size_t ArchiveReader::Next(std::size_t max, const char** bytes) {
   if (start_ == end_) Refill();
   std::size_t part = std::min(max, end_ - start_);
-  *bytes = buffer_.data() + start_;
+  *bytes = bytes_ + start_;
   start_ += part;
   return part;
 }
@@ -78,73 +76,28 @@ uint32_t ArchiveReader::Skip(uint32_t count) {
   return done;
 }
 
-DWORD ArchiveReader::ReadFromFile(char* into, DWORD size) {
-  DWORD got = 0;
-  if (readFailure_.empty() && !ReadFile(file_, into, size, &got, nullptr)) {
-    readFailure_ = LastErrorText();
-  }
-  AddProgress(got);
-  return got;
-}
-
 void ArchiveReader::Refill() {
   start_ = 0;
   end_ = 0;
-  if (decoder_) {
-    Decode();
-  } else {
-    end_ = ReadFromFile(buffer_.data(), static_cast<DWORD>(buffer_.size()));
+  if (decoding_) {
+    end_ = decoding_->Next(&bytes_);
+    return;
   }
+  bytes_ = buffer_.data();
+  if (!readFailure_.empty()) return;
+  DWORD got = 0;
+  if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
+    readFailure_ = LastErrorText();
+  }
+  AddProgress(got);
+  end_ = got;
 }
 
-// Decodes until there are bytes for the buffer, or the data ends or fails.
-void ArchiveReader::Decode() {
-  Decoder& decoder = *decoder_;
-  while (end_ == 0 && !Failed()) {
-    if (decoder.inStart == decoder.inEnd && !decoder.fileEnded) {
-      decoder.inStart = 0;
-      decoder.inEnd = ReadFromFile(decoder.in.data(), static_cast<DWORD>(decoder.in.size()));
-      decoder.fileEnded = decoder.inEnd == 0;
-    }
-    if (decoder.inStart == decoder.inEnd && decoder.fileEnded) {
-      if (decoder.inStream || !decoder.sawStream) {
-        decodeFailure_ = Bzip2ErrorText(BZ_UNEXPECTED_EOF);
-      }
-      return;
-    }
-    if (!decoder.inStream) {
-      decoder.stream = bz_stream{};
-      int code = BZ2_bzDecompressInit(&decoder.stream, 0, 0);
-      if (code != BZ_OK) {
-        decodeFailure_ = Bzip2ErrorText(code);
-        return;
-      }
-      decoder.inStream = true;
-    }
-    bz_stream& stream = decoder.stream;
-    stream.next_in = decoder.in.data() + decoder.inStart;
-    stream.avail_in = static_cast<unsigned>(decoder.inEnd - decoder.inStart);
-    stream.next_out = buffer_.data();
-    stream.avail_out = static_cast<unsigned>(buffer_.size());
-    int code = BZ2_bzDecompress(&stream);
-    decoder.inStart = decoder.inEnd - stream.avail_in;
-    end_ = buffer_.size() - stream.avail_out;
-    if (code == BZ_STREAM_END) {
-      decoder.EndStream();
-      decoder.sawStream = true;
-    } else if (code != BZ_OK) {
-      decoder.EndStream();
-      end_ = 0;
-      // Bytes after the last whole stream that are no stream are ignored,
-      // as decompression ignores them.
-      if (code == BZ_DATA_ERROR_MAGIC && decoder.sawStream) {
-        decoder.inStart = decoder.inEnd;
-        decoder.fileEnded = true;
-        return;
-      }
-      decodeFailure_ = Bzip2ErrorText(code);
-    }
-  }
+std::string DecompressionFailureText(const ArchiveReader& archive,
+                                    const std::string& archivePath) {
+  std::string reason = archive.ReadFailure().empty() ? archive.DecodeFailure()
+                                                      : "cannot read it: " + archive.ReadFailure();
+  return "Cannot decompress " + Shown(archivePath) + " : " + reason;
 }
 
 std::string DamageText(const ArchiveReader& archive, const std::string& archivePath,
@@ -160,6 +113,11 @@ std::string DamageText(const ArchiveReader& archive, const std::string& archiveP
 
 void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,
                   const std::string& what) {
+  if (archive.Decoding() && archive.Failed()) {
+    ReportFailure("\n Error : " + DecompressionFailureText(archive, archivePath) +
+                  "; the file is left as it was, and nothing after that point is extracted\n");
+    return;
+  }
   ReportFailure("\n Error : " + DamageText(archive, archivePath, what) +
                 "; nothing after it is extracted\n");
 }

@@ -1,5 +1,6 @@
-// Reading an archive: its bytes through the run's one block buffer, decoded
-// on the way when the archive is bzip2 data, and its records one by one.
+// Reading an archive: its bytes through the run's one block buffer, or,
+// when the archive is bzip2 data, what it decodes to on every core; and its
+// records one by one.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,35 @@
 #include <vector>
 
 #include <windows.h>
+
+// Decodes a bzip2 file, stream after stream, on the worker threads and hands
+// out what it decodes, in order, a piece at a time. It holds no more than a
+// few pieces per thread, each a block or a stream of one block, so memory
+// stays the same whatever the file's size.
+class Bzip2Decoding {
+ public:
+  // Reads file from its start, where nothing has been read from it yet; the
+  // caller keeps it open while the decoding lives. checkedOnly: no byte is handed out before the
+  // checksum of the block it belongs to is found right, so that damage is
+  // found before any of the damaged block's bytes are used.
+  Bzip2Decoding(HANDLE file, bool checkedOnly);
+  ~Bzip2Decoding();
+  Bzip2Decoding(const Bzip2Decoding&) = delete;
+  Bzip2Decoding& operator=(const Bzip2Decoding&) = delete;
+
+  // The next decoded bytes, valid until the next call; 0 at the end of the
+  // data or once it failed.
+  std::size_t Next(const char** bytes);
+  // Why reading the file failed, as the system says it; "" when it did not.
+  const std::string& ReadFailure() const;
+  // Why the data could not be decoded (damage, a wrong checksum, an early
+  // end); "" when it could.
+  const std::string& DecodeFailure() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 class ArchiveReader {
  public:
@@ -21,16 +51,21 @@ class ArchiveReader {
   DWORD OpenError() const { return openError_; }
   // The archive's size on disk.
   int64_t FileBytes() const;
-  // The file is bzip2 data: what is read from now on is what it decodes to.
-  // Nothing is written anywhere.
+  // The file is bzip2 data: what is read from now on is what it decodes to,
+  // decoded on every core, each byte only once its block's checksum is found
+  // right. Nothing is written anywhere.
   void DecodeBzip2();
+  bool Decoding() const { return decoding_ != nullptr; }
+  // Makes the first bytes ready: false when there are none because the file
+  // could not be read or decoded.
+  bool Ready();
 
   // Why reading stopped before the end of the file; "" when it did not.
-  const std::string& ReadFailure() const { return readFailure_; }
+  const std::string& ReadFailure() const;
   // Why the bzip2 data could not be decoded (damage, a wrong checksum, an
   // early end); "" when it could.
-  const std::string& DecodeFailure() const { return decodeFailure_; }
-  bool Failed() const { return !readFailure_.empty() || !decodeFailure_.empty(); }
+  const std::string& DecodeFailure() const;
+  bool Failed() const { return !ReadFailure().empty() || !DecodeFailure().empty(); }
 
   // Up to max bytes that lie next in the archive; none at its end.
   std::size_t Next(std::size_t max, const char** bytes);
@@ -40,26 +75,28 @@ class ArchiveReader {
   uint32_t Skip(uint32_t count);
 
  private:
-  struct Decoder;
   void Refill();
-  void Decode();
-  DWORD ReadFromFile(char* into, DWORD size);
 
   std::vector<char> buffer_;
+  const char* bytes_ = nullptr;  // the buffer, or what the decoding handed out
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   DWORD openError_ = ERROR_SUCCESS;
   std::string readFailure_;
-  std::string decodeFailure_;
-  std::unique_ptr<Decoder> decoder_;
+  std::unique_ptr<Bzip2Decoding> decoding_;
 };
 
+// "Cannot decompress X : why", for a compressed archive that cannot be
+// read or decoded.
+std::string DecompressionFailureText(const ArchiveReader& archive, const std::string& archivePath);
 // "Cannot read archive X : why" when reading failed, else "Damaged archive
 // X : " and what is wrong.
 std::string DamageText(const ArchiveReader& archive, const std::string& archivePath,
                        const std::string& what);
-// The extraction's failure line for the archive that cannot be read on.
+// The extraction's failure line for the archive that cannot be read on. For
+// a compressed archive whose decoding failed, it names the decompression,
+// and the archive, only read, is as it was.
 void ReportDamage(const ArchiveReader& archive, const std::string& archivePath,
                   const std::string& what);
 

@@ -26,8 +26,8 @@ void ShowAbout() {
               caption.c_str(), MB_ICONINFORMATION);
 }
 
-// The archive named on the command line: decompressed in place first when it
-// is bzip2 data, then extracted below the current directory.
+// The archive named on the command line, extracted below the current
+// directory; bzip2 data is decoded as it is read, and the file stays as it is.
 void ExtractArchive(const std::string& target) {
   if (!is_BZ2(target)) {
     unpackfiles(target);
@@ -35,7 +35,7 @@ void ExtractArchive(const std::string& target) {
   }
   Toggle_Compressed(true);
   Print("File appears to be Bzipped2..\n");
-  UnCompressAndUnpack("", target);
+  UnpackCompressed(target);
 }
 
 int ExitStatus() { return FailureCount() == 0 ? 0 : 1; }
@@ -46,7 +46,7 @@ void PrintUsage() {
       "  VorelPack                runs the job script script.txt of the current folder\n"
       "  VorelPack JOB.vrjob      runs the job script\n"
       "  VorelPack ARCHIVE        extracts the archive below the current folder; a\n"
-      "                           compressed one is decompressed in place first\n"
+      "                           compressed one is read as it is, never rewritten\n"
       "  VorelPack -list ARCHIVE  lists the entries with their sizes, and the totals\n"
       "  VorelPack -test ARCHIVE  reads the whole archive and reports any damage\n"
       "  VorelPack -about         shows what the program is\n"

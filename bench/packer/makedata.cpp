@@ -2,11 +2,13 @@
 //
 //   makedata tree FOLDER COUNT        COUNT files of 1-16 KiB in nested folders,
 //                                     most text-like, one in five random bytes
-//   makedata file PATH MIB text|random  one file of MIB mebibytes
+//   makedata file PATH MIB text|random|mixed  one file of MIB mebibytes; mixed
+//                                     is stretches of text and of random bytes
 //
 // Text-like data is made of sentences over a vocabulary of invented words
 // with a skewed choice among them, so that it compresses about as well as
 // prose does (roughly 3 to 1 with bzip2).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,20 @@ void AppendRandom(std::string& bytes, std::size_t size, Random& random) {
   }
 }
 
+// Stretches of 64 KiB to 1 MiB, three in four of them text, the others
+// random bytes, as in a folder of documents with some pictures packed whole.
+void AppendMixed(std::string& bytes, std::size_t size, Random& random,
+                 const std::vector<std::string>& words) {
+  while (bytes.size() < size) {
+    std::size_t end = std::min(size, bytes.size() + (64 << 10) + random.Below((960 << 10) + 1));
+    if (random.Below(4) == 0) {
+      AppendRandom(bytes, end, random);
+    } else {
+      AppendText(bytes, end, random, words);
+    }
+  }
+}
+
 bool Write(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -125,6 +141,8 @@ int MakeFile(const std::filesystem::path& path, long mebibytes, const std::strin
   std::size_t size = static_cast<std::size_t>(mebibytes) << 20;
   if (kind == "text") {
     AppendText(bytes, size, random, words);
+  } else if (kind == "mixed") {
+    AppendMixed(bytes, size, random, words);
   } else {
     AppendRandom(bytes, size, random);
   }
@@ -137,6 +155,6 @@ int main(int argc, char** argv) {
   std::string what = argc > 1 ? argv[1] : "";
   if (what == "tree" && argc == 4) return MakeTree(argv[2], std::atol(argv[3]));
   if (what == "file" && argc == 5) return MakeFile(argv[2], std::atol(argv[3]), argv[4]);
-  std::fprintf(stderr, "usage: makedata tree FOLDER COUNT | file PATH MIB text|random\n");
+  std::fprintf(stderr, "usage: makedata tree FOLDER COUNT | file PATH MIB text|random|mixed\n");
   return 2;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times the packer beside tar and the bzip2 family on two data sets, many
-# small files and a few big ones, and prints one table of medians, ratios and
-# peak memory.
+# Times the packer beside tar and the bzip2 family on three data sets, many
+# small files, a few big ones and one file of mixed text and random bytes,
+# and prints one table of medians, ratios and peak memory.
 #
 #   bash bench/packer/run.sh           full data sets (takes about 40 minutes on 2 cores)
 #   bash bench/packer/run.sh --quick   small data sets, for trying things out
@@ -23,9 +23,9 @@ case "${1:-}" in
 esac
 
 if [ "$mode" = quick ]; then
-  small_files=2000 big_mib=16 fast_runs=5 slow_runs=2
+  small_files=2000 big_mib=16 mixed_mib=8 fast_runs=5 slow_runs=2
 else
-  small_files=20000 big_mib=128 fast_runs=10 slow_runs=5
+  small_files=20000 big_mib=128 mixed_mib=46 fast_runs=10 slow_runs=5
 fi
 
 bash "$root/scripts/bootstrap.sh"
@@ -42,12 +42,14 @@ g++ -O2 -std=c++17 -o "$work/makedata" "$root/bench/packer/makedata.cpp"
 echo "making the data sets in $work" >&2
 small="$work/small"
 big="$work/big"
+mixed="$work/mixed"
 "$work/makedata" tree "$small/data" "$small_files"
-mkdir -p "$big/data"
+mkdir -p "$big/data" "$mixed/data"
 "$work/makedata" file "$big/data/text1.txt" "$big_mib" text
 "$work/makedata" file "$big/data/text2.txt" "$big_mib" text
 "$work/makedata" file "$big/data/random1.bin" "$big_mib" random
 "$work/makedata" file "$big/data/random2.bin" "$big_mib" random
+"$work/makedata" file "$mixed/data/mixed.bin" "$mixed_mib" mixed
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rows="$work/rows"
@@ -113,13 +115,16 @@ write_jobs() {
   printf 'CHDIR(%s)\nADDDIR(data)\nCOMPRESS=ON\nPACK(packz.vrp)\n' "$set" > "$set/packz.vrjob"
 }
 
-# Stops the run when an archive of ours does not unpack to the data set.
+# Stops the run when an archive of ours does not unpack to the data set, or
+# when unpacking changed the archive.
 check_unpacked() {
   local set=$1 archive=$2
   rm -rf "$set/check" && mkdir "$set/check" && cp "$set/$archive" "$set/check/a.vrp"
   (cd "$set/check" && "$packer" a.vrp > /dev/null)
   diff -r "$set/data" "$set/check/data" > /dev/null ||
     { echo "$archive does not unpack to the data set" >&2; exit 1; }
+  cmp -s "$set/$archive" "$set/check/a.vrp" ||
+    { echo "unpacking changed $archive" >&2; exit 1; }
   rm -rf "$set/check"
 }
 
@@ -141,11 +146,19 @@ bench_set() {
     "tar + lbzip2 -9 -n2" "rm -f out.tar.lbz2 && sync" "tar cf - data | lbzip2 -9 -n2 > out.tar.lbz2" \
     "VorelPack COMPRESS=ON" "rm -f packz.vrp && sync" "'$packer' packz.vrjob"
   check_unpacked "$set" packz.vrp
+  # The packer reads the compressed archive where it lies and writes the
+  # entries straight from the decoded data; the ratio is against lbzip2.
   group "$set" "unpacking, bzip2" "$slow_runs" \
+    "lbzip2 -d -n2 + tar xf" "$fresh" "cd x && lbzip2 -dc -n2 ../out.tar.lbz2 | tar xf -" \
     "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
     "pbzip2 -d + tar xf" "$fresh" "cd x && pbzip2 -dc ../out.tar.pbz2 | tar xf -" \
-    "lbzip2 -d + tar xf" "$fresh" "cd x && lbzip2 -dc ../out.tar.lbz2 | tar xf -" \
-    "VorelPack" "rm -rf x && mkdir x && cp packz.vrp x/a.vrp && sync" "cd x && '$packer' a.vrp"
+    "VorelPack COMPRESS=ON archive" "$fresh" "cd x && '$packer' ../packz.vrp"
+  # Reading the whole compressed archive and checking it, writing nothing:
+  # the same file for all three.
+  group "$set" "testing, bzip2" "$slow_runs" \
+    "bzip2 -t" "sync" "bzip2 -t packz.vrp" \
+    "lbzip2 -t -n2" "sync" "lbzip2 -t -n2 packz.vrp" \
+    "VorelPack -test" "sync" "'$packer' -test packz.vrp"
   # Our archive compressed by stock bzip2 into one stream of many blocks,
   # which the unpacking decodes block by block.
   bzip2 -9 -c "$set/pack.vrp" > "$set/stock.vrp"
@@ -153,7 +166,7 @@ bench_set() {
   group "$set" "unpacking, one stock bzip2 -9 stream" "$slow_runs" \
     "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
     "lbzip2 -d -n2 + tar xf" "$fresh" "cd x && lbzip2 -dc -n2 ../out.tar.bz2 | tar xf -" \
-    "VorelPack" "rm -rf x && mkdir x && cp stock.vrp x/a.vrp && sync" "cd x && '$packer' a.vrp"
+    "VorelPack" "$fresh" "cd x && '$packer' ../stock.vrp"
   echo "sizes of $(basename "$set"): $(du -sb "$set/data" | cut -f1) bytes of data;" \
     "bzip2 -9 $(stat -c %s "$set/out.tar.bz2"), pbzip2 $(stat -c %s "$set/out.tar.pbz2")," \
     "lbzip2 $(stat -c %s "$set/out.tar.lbz2"), VorelPack $(stat -c %s "$set/packz.vrp")" >> "$work/sizes"
@@ -161,13 +174,15 @@ bench_set() {
 
 bench_set "$small"
 bench_set "$big"
+bench_set "$mixed"
 
 echo
 echo "VorelPack benchmark ($mode), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "machine: $(nproc) cores, $(awk -F: '/model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)," \
   "$(free -g | awk '/Mem:/ { print $2 }') GiB memory;" \
   "load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "data: small = $small_files files of 1-16 KiB; big = 4 files of $big_mib MiB (2 text-like, 2 random)"
+echo "data: small = $small_files files of 1-16 KiB; big = 4 files of $big_mib MiB (2 text-like, 2 random);" \
+  "mixed = 1 file of $mixed_mib MiB (stretches of text and of random bytes)"
 echo
 echo "| data | task | command | median s | ratio | peak MiB |"
 echo "|---|---|---|---:|---:|---:|"

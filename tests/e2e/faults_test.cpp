@@ -58,9 +58,10 @@ TEST(Faults, CompressionThatCannotWriteKeepsTheArchive) {
   EXPECT_EQ(TreeOf(".").size(), 3u) << "nothing but the source, the job and the archive";
 }
 
-TEST(Faults, DecompressionThatCannotWriteKeepsTheCompressedArchive) {
+TEST(Faults, AnEntryOfACompressedArchiveThatCannotBeWrittenLeavesTheArchiveAsItWas) {
   TempDir dir;
   WriteFile("src/zeros.bin", std::string(400 * 1024, '\0'));
+  WriteFile("src/small.txt", "small");
   WriteFile("job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n");
   ASSERT_EQ(RunWithWriteLimit(4096, "job.vrjob").status, 0);
   std::string compressed = ReadFile("x.vrp");
@@ -69,9 +70,15 @@ TEST(Faults, DecompressionThatCannotWriteKeepsTheCompressedArchive) {
   fs::current_path("out");
   PackerRun run = RunWithWriteLimit(100, "../x.vrp");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Contains(run.out, "Error : Cannot decompress ../x.vrp : ")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "\n Error : Cannot write src\\zeros.bin : ")) << run.out;
   EXPECT_EQ(ReadFile("../x.vrp"), compressed);
-  EXPECT_FALSE(fs::exists("../x.vrp.out"));
+  EXPECT_EQ(TreeOf(".."), (std::map<std::string, std::string>{
+                              {"job.vrjob", "COMPRESS=ON\nADDDIR(src)\nPACK(x.vrp)\n"},
+                              {"out/src/small.txt", "small"},
+                              {"src/small.txt", "small"},
+                              {"src/zeros.bin", std::string(400 * 1024, '\0')},
+                              {"x.vrp", compressed}}))
+      << "only the entry that fits is written, and no copy of the archive";
 }
 
 TEST(Faults, AnEntryThatCannotBeWrittenIsDroppedAndTheNextOnesStillCome) {

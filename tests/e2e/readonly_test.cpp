@@ -1,5 +1,6 @@
 // The packer where a compressed archive lies on storage it cannot write: a
-// private mount namespace makes the archive's folder read-only for one run.
+// private mount namespace makes the archive's folder read-only for one run
+// (the tests run as root, whom permission bits would not stop).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,20 +28,21 @@ bool CanMountPrivately() {
                      "> /dev/null 2>&1") == 0;
 }
 
-// Runs the packer in the folder "out" with "store" read-only and the
-// temporary folder "tmp".
+// Runs the packer in the folder "out" with "store" read-only, and with a
+// temporary folder that does not exist, so that no temporary file can be
+// made anywhere.
 Outcome RunWithReadOnlyStore(const std::string& arguments) {
   std::string command =
       "unshare -rm sh -c 'mount --bind store store && mount -o remount,ro,bind store && cd out && "
-      "TMPDIR=" + (fs::current_path() / "tmp").string() + " exec " + VORELPACK_BINARY + " " +
-      arguments + "' > run.out 2>&1";
+      "TMPDIR=" + (fs::current_path() / "no-such-folder").string() + " exec " + VORELPACK_BINARY +
+      " " + arguments + "' > run.out 2>&1";
   int status = std::system(command.c_str());
   Outcome outcome{ReadFile("run.out"), WEXITSTATUS(status)};
   fs::remove("run.out");
   return outcome;
 }
 
-TEST(ReadOnlyStorage, ACompressedArchiveThatCannotBeDecompressedBesideItIsStillExtracted) {
+TEST(ReadOnlyStorage, ACompressedArchiveIsExtractedWithNoTemporaryFile) {
   if (!CanMountPrivately()) GTEST_SKIP() << "no private mount namespaces here";
   struct Case {
     const char* name;
@@ -60,9 +62,9 @@ TEST(ReadOnlyStorage, ACompressedArchiveThatCannotBeDecompressedBesideItIsStillE
     ASSERT_EQ(std::system((std::string(VORELPACK_BINARY) + " pack.vrjob > /dev/null").c_str()), 0);
     std::string compressed = ReadFile("store/x.vrp");
     ASSERT_EQ(compressed.substr(0, 3), "BZh");
+    fs::file_time_type time = fs::last_write_time("store/x.vrp");
     if (!c.job.empty()) WriteFile("job.vrjob", c.job);
     fs::create_directories("out");
-    fs::create_directories("tmp");
 
     Outcome run = RunWithReadOnlyStore(c.arguments);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -70,7 +72,8 @@ TEST(ReadOnlyStorage, ACompressedArchiveThatCannotBeDecompressedBesideItIsStillE
     EXPECT_EQ(TreeOf("out"), (std::map<std::string, std::string>{
                                  {"src/a.txt", "restored from a read-only disk\n"}}));
     EXPECT_EQ(TreeOf("store"), (std::map<std::string, std::string>{{"x.vrp", compressed}}));
-    EXPECT_TRUE(fs::is_empty("tmp"));
+    EXPECT_TRUE(fs::last_write_time("store/x.vrp") == time);
+    EXPECT_FALSE(fs::exists("no-such-folder"));
   }
 }
 
