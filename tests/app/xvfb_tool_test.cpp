@@ -381,7 +381,7 @@ std::vector<std::uint32_t> Cardinals(const std::string& printed) {
 // window list, the title it draws.
 TEST_F(XvfbToolTest, OpensCentredPastAnOtherCopyWithItsIconAndItsDrawnTitle) {
   StartWindowManager();
-  fs::copy_file(fs::path(TOOL_PROGRAM).parent_path() / "vrp.ico", folder.path() / "start" / "vrp.ico");
+  ASSERT_TRUE(fs::exists(folder.path() / "start" / "vrp.ico")) << "the start folder holds the built icons";
   const std::string first = StartTool();
   ASSERT_FALSE(first.empty()) << "the tool's window did not appear";
   const Geometry centred = GeometryOf(first);
