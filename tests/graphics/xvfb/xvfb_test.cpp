@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,14 +212,21 @@ class XvfbTest : public testing::Test {
     ASSERT_GT(server.pid, 0) << "Xvfb did not start (scripts/bootstrap.sh installs it)";
     ASSERT_TRUE(WaitFor(server, "\n")) << "Xvfb gave no display number";
     display = ":" + server.seen.substr(0, server.seen.find('\n'));
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorelpack-xvfb-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    settings = pattern;
   }
   void TearDown() override {
     if (server.pid > 0) kill(server.pid, SIGTERM);
     Finish(server);
+    std::error_code ignored;
+    if (!settings.empty()) std::filesystem::remove_all(settings, ignored);
   }
+  // The programs read no settings of the user who runs the tests.
   std::vector<std::string> Env(std::vector<std::string> more = {}) {
     more.push_back("DISPLAY=" + display);
     more.push_back("VORELPACK_BACKEND=sdl");
+    more.push_back("XDG_CONFIG_HOME=" + settings);
     return Environment(more);
   }
   std::string Xdotool(std::vector<std::string> args) {
@@ -290,6 +298,7 @@ class XvfbTest : public testing::Test {
   std::vector<std::string> options;
   Child server;
   std::string display;
+  std::string settings;  // a settings folder of the test's own
 };
 
 TEST_F(XvfbTest, TheSceneShowsAsHeadlessDrawsItAndRealInputArrives) {
