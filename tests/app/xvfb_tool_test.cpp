@@ -155,7 +155,8 @@ class XvfbToolTest : public apptest::AppTest {
     std::vector<std::string> env = Env();
     env.insert(env.end(), more.begin(), more.end());
     tool = apptest::StartProgram({TOOL_PROGRAM}, folder.path() / "start", env);
-    for (int tries = 0; tries < 150; ++tries) {
+    // A loaded machine may take many seconds to start the tool and its window.
+    for (int tries = 0; tries < 600; ++tries) {
       const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^VorelPack ?Tool$"});
       const std::string id = found.substr(0, found.find('\n'));
       if (!id.empty() && Drawn(id)) return id;
