@@ -220,6 +220,20 @@ class XvfbToolTest : public apptest::AppTest {
     }
     return screen;
   }
+  // Gives the window the keyboard and waits until it keeps it: a window
+  // manager hands the focus on by itself when a window goes away, and may do
+  // so after a test asked for it.
+  bool FocusWindow(const std::string& id) {
+    for (int tries = 0; tries < 25; ++tries) {
+      Xdotool({"windowfocus", "--sync", id});
+      usleep(200000);
+      // Ids come in hexadecimal (xwininfo) or decimal (xdotool).
+      if (std::strtoul(Xdotool({"getwindowfocus"}).c_str(), nullptr, 10) == std::strtoul(id.c_str(), nullptr, 0)) {
+        return true;
+      }
+    }
+    return false;
+  }
   // Moves the pointer onto the point, lets the tool see it there, and clicks.
   void ClickAt(int x, int y) {
     Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
@@ -231,8 +245,8 @@ class XvfbToolTest : public apptest::AppTest {
   bool AnswerBoxWithReturn() {
     const std::string box = WaitForWindow(" ");
     if (box.empty()) return false;
-    usleep(500000);
-    Xdotool({"windowfocus", "--sync", box});
+    usleep(300000);
+    if (!FocusWindow(box)) return false;
     Xdotool({"key", "Return"});
     for (int tries = 0; tries < 100 && WindowNamed(" ") == box; ++tries) usleep(50000);
     return true;
@@ -519,7 +533,7 @@ TEST_F(XvfbToolTest, TheKeyboardAloneReachesEveryButtonOfTheWindowAndItsBoxes) {
   const Geometry placed = GeometryOf(window);
   Xdotool({"mousemove", "--sync", std::to_string(placed.x + 300), std::to_string(placed.y + 230)});  // on no button
   usleep(300000);
-  Xdotool({"windowfocus", "--sync", window});
+  ASSERT_TRUE(FocusWindow(window));
   // Which of the three buttons (0, 1, 2 from the top, 28 pixels apart) wears
   // the dotted focus frame; -1 for none.
   auto framed = [&] {
@@ -554,13 +568,12 @@ TEST_F(XvfbToolTest, TheKeyboardAloneReachesEveryButtonOfTheWindowAndItsBoxes) {
   const Round rounds[] = {{{"Tab", "space"}, false}, {{"Right", "Left", "Right", "space"}, false},
                           {{"Down", "Up", "space"}, true}};
   for (const Round& round : rounds) {
-    usleep(300000);
-    Xdotool({"windowfocus", "--sync", window});
+    for (int tries = 0; tries < 50 && !WindowNamed(" ").empty(); ++tries) usleep(100000);
+    ASSERT_TRUE(FocusWindow(window));
     Xdotool({"key", "F12"});
     box = WaitForWindow(closing);
     ASSERT_FALSE(box.empty()) << "F12 showed no box";
-    usleep(300000);
-    Xdotool({"windowfocus", "--sync", box});
+    ASSERT_TRUE(FocusWindow(box));
     for (const std::string& key : round.keys) Xdotool({"key", key});
     for (int tries = 0; tries < 100 && WindowNamed(closing) == box; ++tries) usleep(50000);
     EXPECT_EQ(WindowNamed(closing), "") << "the keys answered the box";

@@ -1,5 +1,5 @@
-// Message boxes: the buttons each kind has, and our own box that stands in
-// when the desktop cannot show one: its keys, pointer, layout and picture.
+// Message boxes: the buttons each kind has, and our own box that the window
+// system shows: its keys, pointer, layout, look and picture.
 // VORELPACK_REGENERATE_GOLDEN=1 writes its golden images anew (on purpose only).
 #include <gtest/gtest.h>
 

@@ -34,6 +34,7 @@ Uint32 WindowOfEvent(const SDL_Event& e) {
 int TakeBoxEvent(BoxView& view, const SDL_Event& e, bool* redraw) {
   switch (e.type) {
     case SDL_KEYDOWN:
+      if (e.key.repeat != 0) return 0;  // a key held down since before the box does not answer it
       *redraw = true;
       return user::BoxKey(view, VirtualKey(e.key.keysym.scancode), (e.key.keysym.mod & KMOD_SHIFT) != 0);
     case SDL_MOUSEBUTTONDOWN:
@@ -50,8 +51,8 @@ int TakeBoxEvent(BoxView& view, const SDL_Event& e, bool* redraw) {
 }
 
 // Runs our box in a window of its own until a button answers it. Window
-// events of other windows wait for the program; their input is dropped, as
-// a modal box keeps it from them.
+// events of other windows wait for the program; their pointer input is
+// dropped, as a modal box keeps it from them.
 int ShowOwnBox(const char* text, const char* caption, unsigned type, const backend::BoxLook& look) {
   BoxView view = user::LayOutBox(text, caption, type, look);
   int fallback = view.buttons.buttons[view.buttons.defaultIndex].id;
@@ -89,7 +90,11 @@ int ShowOwnBox(const char* text, const char* caption, unsigned type, const backe
     }
     SDL_Event e;
     if (SDL_WaitEvent(&e) == 0) break;
-    if (WindowOfEvent(e) == id) {
+    // Keys are the box's wherever SDL says they went: the box holds the
+    // keyboard while it is up, and SDL names the window that lost the focus
+    // for a moment after the focus changed.
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    if (key || WindowOfEvent(e) == id) {
       answer = TakeBoxEvent(view, e, &redraw);
     } else if (e.type == SDL_WINDOWEVENT) {
       later.push_back(e);

@@ -21,7 +21,7 @@ using win32::backend::EventKind;
 
 struct Sdl {
   SDL_Window* window = nullptr;
-  int scale = 1;
+  int scale = 0;  // 0: not known yet
   SDL_Cursor* cursor = nullptr;
   int placedX = 0;  // where USER put the window, whatever the window manager did
   int placedY = 0;
@@ -52,17 +52,27 @@ bool OpenDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  const char* gdkScale = SDL_getenv("GDK_SCALE");
-  S().scale = win32::sdl::ScaleOfDesktop(gdkScale, gdkScale != nullptr ? "" : win32::sdl::XResources());
+  win32::sdl::TolerateGoneWindows();
   return true;
+}
+
+// The desktop's scale, learnt once: from GDK_SCALE, or from the X resources
+// through the window's own connection (a program asks for the screen's size
+// before it has a window only seldom).
+int LearnScale(SDL_Window* window) {
+  if (S().scale == 0) {
+    const char* gdkScale = SDL_getenv("GDK_SCALE");
+    S().scale = win32::sdl::ScaleOfDesktop(gdkScale, gdkScale != nullptr ? "" : win32::sdl::XResources(window));
+  }
+  return S().scale;
 }
 
 // The screen in the programs' pixels.
 void GetDisplaySize(int* width, int* height) {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    *width = mode.w / S().scale;
-    *height = mode.h / S().scale;
+    *width = mode.w / LearnScale(S().window);
+    *height = mode.h / LearnScale(S().window);
   }
 }
 
@@ -80,14 +90,18 @@ SDL_HitTestResult PartAt(SDL_Window*, const SDL_Point* area, void*) {
 // the pointer is reported relative to it), and past any copy of the
 // program already there.
 bool MakeWindow(const char* title, int x, int y, int width, int height) {
-  width = (width > 0 ? width : 1) * S().scale;
-  height = (height > 0 ? height : 1) * S().scale;
+  width = width > 0 ? width : 1;
+  height = height > 0 ? height : 1;
   S().window = SDL_CreateWindow(win32::AnsiToUtf8(title).c_str(), x, y, width, height,
                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (S().window == nullptr) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return false;
   }
+  const int scale = LearnScale(S().window);  // before the window is shown: it shows at its size at once
+  width *= scale;
+  height *= scale;
+  if (scale > 1) SDL_SetWindowSize(S().window, width, height);
   int screenWidth = 0, screenHeight = 0;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -113,8 +127,9 @@ void PlaceWindow(int x, int y, int width, int height) {
   if (S().window == nullptr) return;
   S().placedX = x;
   S().placedY = y;
-  SDL_SetWindowPosition(S().window, x * S().scale, y * S().scale);
-  SDL_SetWindowSize(S().window, (width > 0 ? width : 1) * S().scale, (height > 0 ? height : 1) * S().scale);
+  const int scale = win32::sdl::Scale();
+  SDL_SetWindowPosition(S().window, x * scale, y * scale);
+  SDL_SetWindowSize(S().window, (width > 0 ? width : 1) * scale, (height > 0 ? height : 1) * scale);
 }
 
 // Titles are ANSI code page text; SDL takes UTF-8.
@@ -151,7 +166,7 @@ namespace win32::sdl {
 
 SDL_Window* MainWindow() { return S().window; }
 
-int Scale() { return S().scale; }
+int Scale() { return LearnScale(S().window); }
 
 int ScaleOfDesktop(const char* gdkScale, const std::string& resources) {
   constexpr int kLargest = 8;
@@ -171,7 +186,7 @@ int ScaleOfDesktop(const char* gdkScale, const std::string& resources) {
 void ShowPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
-  const int scale = S().scale;
+  const int scale = win32::sdl::Scale();
   std::vector<std::uint32_t> scaled;
   if (scale > 1 && width > 0 && height > 0) {
     // Each pixel becomes a block: the picture stays sharp at every scale.
@@ -369,7 +384,7 @@ void ReadPointer(int* x, int* y) {
 // To the middle of the screen pixels that show the programs' pixel.
 void MovePointerTo(int x, int y) {
   pumped = false;
-  const int scale = S().scale;
+  const int scale = win32::sdl::Scale();
   if (S().window == nullptr) {
     SDL_WarpMouseGlobal(x * scale + scale / 2, y * scale + scale / 2);
   } else {
@@ -385,7 +400,7 @@ void ShowCursorImage(const CursorImage* image) {
     SDL_ShowCursor(SDL_DISABLE);
   } else {
     // As large as the window's pixels, and as sharp.
-    const int scale = S().scale, width = image->width * scale, height = image->height * scale;
+    const int scale = win32::sdl::Scale(), width = image->width * scale, height = image->height * scale;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

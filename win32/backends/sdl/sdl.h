@@ -37,8 +37,12 @@ SDL_Window* MainWindow();
 // Keeps the window manager from framing a window that draws its own frame,
 // one started after the window included.
 void KeepUndecorated(SDL_Window* window);
-// The X server's resources (RESOURCE_MANAGER), or "".
-std::string XResources();
+// Keeps the program alive when the X server refuses a message to one of its
+// windows that is already gone (see x11.cpp); once, after SDL's start.
+void TolerateGoneWindows();
+// The X server's resources (RESOURCE_MANAGER), through the window's
+// connection, or "" (null window: through a connection of its own).
+std::string XResources(SDL_Window* window);
 // Moves a place for the window (top-left corner, screen pixels) down and
 // right by kCopyStep while another shown window of the same program sits
 // there, as long as the window stays on the screen: copies started one

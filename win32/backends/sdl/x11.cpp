@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -67,7 +68,26 @@ bool SameClass(Display* display, ::Window window, const char* className) {
   return same;
 }
 
+XErrorHandler previousHandler = nullptr;
+
+// SDL wakes a waiting program with a message to one of its windows, sent on
+// a connection of its own; when that window is a message box that has just
+// been destroyed on the main connection, the server may take the destruction
+// first and refuse the message. Xlib's default handler would end the
+// program for it. That one refusal is harmless and passed over; every other
+// error goes on as before.
+int PassOverMessagesToGoneWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
 }  // namespace
+
+void TolerateGoneWindows() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  if (name == nullptr || std::strcmp(name, "x11") != 0 || previousHandler != nullptr) return;
+  previousHandler = XSetErrorHandler(PassOverMessagesToGoneWindows);
+}
 
 void StepPastCopies(SDL_Window* window, int width, int height, int* x, int* y) {
   Display* display = nullptr;
@@ -103,10 +123,16 @@ void StepPastCopies(SDL_Window* window, int width, int height, int* x, int* y) {
   }
 }
 
-std::string XResources() {
+std::string XResources(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window id = 0;
+  if (X11Of(window, &display, &id)) {
+    const char* text = XResourceManagerString(display);
+    return text != nullptr ? text : "";
+  }
   const char* name = SDL_GetCurrentVideoDriver();
-  if (name == nullptr || std::strcmp(name, "x11") != 0) return "";
-  Display* display = XOpenDisplay(nullptr);
+  if (window != nullptr || name == nullptr || std::strcmp(name, "x11") != 0) return "";
+  display = XOpenDisplay(nullptr);  // no window yet to ask through
   if (display == nullptr) return "";
   const char* text = XResourceManagerString(display);
   std::string resources = text != nullptr ? text : "";
