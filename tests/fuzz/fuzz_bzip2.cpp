@@ -1,6 +1,6 @@
-// Arbitrary bytes through the bzip2 path: the "BZ" test, listing, testing
-// and decompression must never harm the input, and compressing then
-// decompressing must give the input back.
+// Arbitrary bytes through the bzip2 path: the "BZ" test, listing, testing,
+// extraction and decompression must never harm the input, and compressing
+// then decompressing must give the input back.
 #include <filesystem>
 
 #include "FuzzScratch.h"
@@ -32,6 +32,16 @@ void DecompressArbitraryBytes(const fs::path& root, const std::string& input) {
   TestArchive(file.string());
   ExpectOnly(root, "x.vrp");
   if (fuzzing::ReadBytes(file) != input) fuzzing::Fail("listing or testing changed the archive");
+  // Extraction reads the archive straight through the decoding and writes
+  // only below its output folder.
+  static const fs::path startFolder = fs::current_path();
+  DIR_OUT = (root / "out").string() + "/";
+  UnpackCompressed(file.string());
+  fs::current_path(startFolder);
+  DIR_OUT.clear();
+  if (fuzzing::ReadBytes(file) != input) fuzzing::Fail("extraction changed the archive");
+  fs::remove_all(root / "out");
+  ExpectOnly(root, "x.vrp");
   int32_t failuresBefore = FailureCount();
   UnCompress_File(file.string());
   if (FailureCount() != failuresBefore) {
