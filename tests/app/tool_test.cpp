@@ -197,29 +197,49 @@ TEST_F(ToolTest, AStoreThatCannotBeWrittenGivesTheFailureBoxesAndTheToolGoesOn) 
 
 // Started away from the packer, the tool refuses to register a program that
 // is not there, and says which file is missing and where to start instead.
+// The box shows the folder's name in the code page of the tool's texts; the
+// line on standard error keeps the bytes the file system gave.
 TEST_F(ToolTest, WithoutThePackerBesideItTheToolRegistersNothingAndSaysWhatIsMissing) {
-  const fs::path elsewhere = folder.path() / "elsewhere";
-  fs::create_directories(elsewhere);
-  fs::copy_file(Start() / "vrp.ico", elsewhere / "vrp.ico");
-  fs::copy_file(Start() / "vrjob.ico", elsewhere / "vrjob.ico");
-  const std::string missing = fs::canonical(elsewhere).string() + "\\VorelPack";
-  const apptest::Run run = RunToolIn(elsewhere, std::string(kNowhere) + "snapshot before.png\n" + kFirstButton +
-                                                    "click\nanswer ok\n" + kNowhere + "snapshot after.png\n" +
-                                                    kExitButton + "click\n",
-                                     {});
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Logged(), "snapshot before.png\n" +
-                          Box("The packer was not found:\\n" + apptest::Escaped(missing) +
-                                  "\\nStart VorelPackTool in the folder that holds VorelPack.",
-                              "0x00000030") +
-                          "snapshot after.png\n");
-  EXPECT_FALSE(fs::exists(Store()));
-  EXPECT_FALSE(fs::exists(folder.path() / "data"));
-  EXPECT_FALSE(fs::exists(folder.path() / "config"));
-  // The screen built anew still offers the registration.
-  const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(apptest::PngPixels(Snapshot("after.png")), before);
+  struct Case {
+    std::string folder;
+    const char* codePage;
+    std::string shown;  // the folder's name as the box shows it
+  };
+  const Case cases[] = {
+      {"elsewhere", "1252", "elsewhere"},
+      {"Φάκελος", "1253", "\xD6\xDC\xEA\xE5\xEB\xEF\xF2"},
+      {"Téléchargements", "1253", "T?l?chargements"},
+      {"Téléchargements", "1252", "T\xE9l\xE9" "chargements"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " in code page " + c.codePage);
+    const fs::path elsewhere = folder.path() / c.folder;
+    fs::create_directories(elsewhere);
+    fs::copy_file(Start() / "vrp.ico", elsewhere / "vrp.ico", fs::copy_options::overwrite_existing);
+    fs::copy_file(Start() / "vrjob.ico", elsewhere / "vrjob.ico", fs::copy_options::overwrite_existing);
+    const std::string parent = fs::canonical(folder.path()).string() + "/";
+    const std::string missing = parent + c.folder + "\\VorelPack";
+    const apptest::Run run =
+        RunToolIn(elsewhere,
+                  std::string(kNowhere) + "snapshot before.png\n" + kFirstButton + "click\nanswer ok\n" + kNowhere +
+                      "snapshot after.png\n" + kExitButton + "click\n",
+                  {"VORELPACK_CODEPAGE=" + std::string(c.codePage)});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Logged(), "snapshot before.png\n" +
+                            Box("The packer was not found:\\n" + apptest::Escaped(parent + c.shown + "\\VorelPack") +
+                                    "\\nStart VorelPackTool in the folder that holds VorelPack.",
+                                "0x00000030") +
+                            "snapshot after.png\n");
+    EXPECT_NE(run.errors.find("VorelPackTool: The packer was not found:\n" + missing + "\n"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(Store()));
+    EXPECT_FALSE(fs::exists(folder.path() / "data"));
+    EXPECT_FALSE(fs::exists(folder.path() / "config"));
+    // The screen built anew still offers the registration.
+    const std::vector<std::uint32_t> before = apptest::PngPixels(Snapshot("before.png"));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(apptest::PngPixels(Snapshot("after.png")), before);
+  }
 }
 
 TEST_F(ToolTest, ADamagedStoreFileIsLeftUntouched) {

@@ -1,7 +1,9 @@
-// Single-byte code pages as UTF-8, and the process's ANSI code page.
+// Single-byte code pages as UTF-8, the process's ANSI code page, and the
+// conversion calls between code pages and UTF-16.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <windows.h>
@@ -80,6 +82,102 @@ TEST(CodePages, TheAnsiCodePageIs1252UnlessTheSettingNamesAnother) {
   setenv("VORELPACK_CODEPAGE", "1253", 1);
   EXPECT_EQ(win32::AnsiToUtf8("\xE1"), "\xCE\xB1");
   unsetenv("VORELPACK_CODEPAGE");
+}
+
+std::u16string Wide(UINT codePage, const std::string& bytes, DWORD flags = 0) {
+  const int size = static_cast<int>(bytes.size());
+  const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  if (needed > 0) {
+    EXPECT_EQ(MultiByteToWideChar(codePage, flags, bytes.data(), size, &wide[0], needed), needed);
+  }
+  return wide;
+}
+
+std::string Narrow(UINT codePage, const std::u16string& wide, BOOL* usedDefault = nullptr) {
+  const int size = static_cast<int>(wide.size());
+  const int needed = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, usedDefault);
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  if (needed > 0) {
+    EXPECT_EQ(WideCharToMultiByte(codePage, 0, wide.data(), size, &bytes[0], needed, nullptr, usedDefault), needed);
+  }
+  return bytes;
+}
+
+// File names arrive in UTF-8 (the OEM code page here, since the file calls
+// do not take the ANSI one) and are shown in the ANSI code page.
+TEST(CodePageConversion, NamesAndTextsPassThroughUtf16) {
+  setenv("VORELPACK_CODEPAGE", "1253", 1);
+  EXPECT_FALSE(AreFileApisANSI());
+  EXPECT_EQ(GetOEMCP(), static_cast<UINT>(CP_UTF8));
+  struct Case {
+    UINT from;
+    std::string bytes;
+    std::u16string wide;
+    UINT to;
+    std::string converted;
+    BOOL usedDefault;
+  };
+  const Case cases[] = {
+      {CP_OEMCP, "\xCE\xA6\xCE\xAC\xCE\xBA\xCE\xB5\xCE\xBB\xCE\xBF\xCF\x82", u"Φάκελος", CP_ACP,
+       "\xD6\xDC\xEA\xE5\xEB\xEF\xF2", FALSE},
+      {CP_UTF8, "T\xC3\xA9l\xC3\xA9", u"Télé", CP_ACP, "T?l?", TRUE},
+      {CP_UTF8, "T\xC3\xA9l\xC3\xA9", u"Télé", 1252, "T\xE9l\xE9", FALSE},
+      {CP_UTF8, "\xF0\x9F\x98\x80!", u"\U0001F600!", CP_UTF8, "\xF0\x9F\x98\x80!", FALSE},
+      {CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600", 1252, "?", TRUE},
+      {CP_ACP, "\xE1\xE2", u"αβ", CP_UTF8, "\xCE\xB1\xCE\xB2", FALSE},
+      // Damaged UTF-8 becomes U+FFFD, as Windows does without MB_ERR_INVALID_CHARS.
+      {CP_UTF8, "a\xFF" "b\xC3", u"a\uFFFDb\uFFFD", CP_UTF8, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD", FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Wide(c.from, c.bytes), c.wide);
+    BOOL usedDefault = 2;
+    EXPECT_EQ(Narrow(c.to, c.wide, c.to == CP_UTF8 ? nullptr : &usedDefault), c.converted);
+    if (c.to != CP_UTF8) {
+      EXPECT_EQ(usedDefault, c.usedDefault);
+    }
+  }
+  unsetenv("VORELPACK_CODEPAGE");
+}
+
+TEST(CodePageConversion, RefusalsSetTheirErrors) {
+  char16_t wide[8] = {};
+  char bytes[8] = {};
+  // -1 converts up to and with the terminating zero.
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -1, wide, 8), 3);
+  EXPECT_EQ(std::u16string(wide), u"ab");
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"ab", -1, bytes, 8, nullptr, nullptr), 3);
+  EXPECT_STREQ(bytes, "ab");
+
+  BOOL used = FALSE;
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"too little room", [&] { return MultiByteToWideChar(CP_UTF8, 0, "abc", 3, wide, 2); },
+       ERROR_INSUFFICIENT_BUFFER},
+      {"too little room, narrowing",
+       [&] { return WideCharToMultiByte(1252, 0, u"abc", 3, bytes, 2, nullptr, nullptr); },
+       ERROR_INSUFFICIENT_BUFFER},
+      {"damaged UTF-8 refused", [&] { return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", 2, wide, 8); },
+       ERROR_NO_UNICODE_TRANSLATION},
+      {"lone surrogate refused",
+       [&] { return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, bytes, 8, nullptr, nullptr); },
+       ERROR_NO_UNICODE_TRANSLATION},
+      {"unknown code page", [&] { return MultiByteToWideChar(932, 0, "a", 1, wide, 8); }, ERROR_INVALID_PARAMETER},
+      {"empty text", [&] { return MultiByteToWideChar(CP_UTF8, 0, "a", 0, wide, 8); }, ERROR_INVALID_PARAMETER},
+      {"default character asked of UTF-8",
+       [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 8, nullptr, &used); }, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // there, since every file opened through the association would then fail.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "association.h"
 #include "graphics.h"
@@ -31,12 +32,28 @@ constexpr Association kAssociations[] = {
 
 void Tell(const std::string& text, UINT type) { MessageBoxA(nullptr, text.c_str(), kCaption, type); }
 
-// A box for something that went wrong, also on standard error, where a
-// user who started the tool from a terminal looks for it.
-void TellFailure(const std::string& text, UINT type) {
-  std::fprintf(stderr, "VorelPackTool: %s\n", text.c_str());
+// A file name as box text: the file calls give names in their own code page,
+// which need not be the one the boxes show (on Linux names are UTF-8 while
+// the texts are single-byte). Characters the box's code page lacks become '?'.
+std::string FileNameAsText(const std::string& name) {
+  if (name.empty()) return name;
+  const UINT namesCodePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+  const int size = static_cast<int>(name.size());
+  std::vector<WCHAR> wide(name.size());
+  const int units = MultiByteToWideChar(namesCodePage, 0, name.data(), size, wide.data(), size);
+  std::string text(name.size() * 2, '\0');
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, &text[0], static_cast<int>(text.size()),
+                                         nullptr, nullptr);
+  return units > 0 && length > 0 ? text.substr(0, static_cast<std::size_t>(length)) : name;
+}
+
+// A box for something that went wrong, naming a file, also on standard error
+// where a user who started the tool from a terminal looks for it; there the
+// name keeps its own bytes.
+void TellFailure(const std::string& before, const std::string& fileName, const std::string& after, UINT type) {
+  std::fprintf(stderr, "VorelPackTool: %s%s%s\n", before.c_str(), fileName.c_str(), after.c_str());
   std::fflush(stderr);
-  Tell(text, type);
+  Tell(before + FileNameAsText(fileName) + after, type);
 }
 
 // Why a call failed, in the system's words for its error.
@@ -51,12 +68,12 @@ std::string ReasonOf(DWORD error) {
   return reason.empty() ? "Error " + std::to_string(error) : reason;
 }
 
-// The second line of a failed registration's box: the file concerned, when
-// known, and why it failed.
-std::string WhyRegistrationFailed() {
+// A failed registration's box, whose second line names the file concerned,
+// when known, and why it failed.
+void TellRegistrationFailed(const std::string& extension) {
   const std::string reason = ReasonOf(GetLastError());
   const std::string file = FileOfFailedWrite();
-  return file.empty() ? reason : file + ": " + reason;
+  TellFailure("Failed creating Association " + extension + "\n", file, (file.empty() ? "" : ": ") + reason, MB_OK);
 }
 
 bool IsFile(const std::string& path) {
@@ -112,9 +129,8 @@ void Register(const std::string& startDirectory) {
   const std::string packer = std::string("VorelPack") + EXECUTABLE_SUFFIX;
   const std::string program = startDirectory + packer;
   if (!IsFile(program)) {
-    TellFailure("The packer was not found:\n" + program + "\nStart VorelPackTool in the folder that holds " +
-                    packer + ".",
-                MB_ICONEXCLAMATION);
+    TellFailure("The packer was not found:\n", program,
+                "\nStart VorelPackTool in the folder that holds " + packer + ".", MB_ICONEXCLAMATION);
     return;
   }
   for (const Association& association : kAssociations) {
@@ -123,7 +139,7 @@ void Register(const std::string& startDirectory) {
                          startDirectory + association.icon)) {
       Tell("Created Association " + extension, MB_OK);
     } else {
-      TellFailure("Failed creating Association " + extension + "\n" + WhyRegistrationFailed(), MB_OK);
+      TellRegistrationFailed(extension);
     }
   }
 }

@@ -11,6 +11,14 @@ namespace win32 {
 
 using CodePage = std::array<char32_t, 256>;
 
+bool IsSingleByteCodePage(unsigned codePage);
+
+// One character as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void AppendUtf8(char32_t c, std::string* out);
+// The UTF-8 character at text[*at], moving *at past it; false (and one byte
+// on) for a byte that starts no valid sequence.
+bool NextUtf8Character(const std::string& text, std::size_t* at, char32_t* c);
+
 // The 256 characters of a single-byte code page (437, 874, 1250–1258); a
 // byte that the code page leaves undefined stands for itself, so every byte
 // has a character.

@@ -40,6 +40,8 @@ const ErrorText kErrorTexts[] = {
     {ERROR_DIRECTORY, "The directory name is invalid."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
     {ERROR_MORE_DATA, "More data is available."},
+    {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
+    {ERROR_NO_UNICODE_TRANSLATION, "No mapping for the Unicode character exists in the target multi-byte code page."},
     {ERROR_BADDB, "The configuration registry database is corrupt."},
     {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
     {ERROR_BAD_FORMAT, "An attempt was made to load a program with an incorrect format."},
