@@ -5,6 +5,9 @@
 #
 #   bash bench/packer/run.sh           full data sets (takes about 40 minutes on 2 cores)
 #   bash bench/packer/run.sh --quick   small data sets, for trying things out
+#   bash bench/packer/run.sh --reading full data sets, only the reading of
+#                                      compressed archives (unpacking and
+#                                      testing; about 15 minutes)
 #
 # Each group of commands is timed side by side by hyperfine: the commands take
 # turns, a run each per round, after a warm-up round (the table shows
@@ -18,8 +21,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 mode=full
 case "${1:-}" in
   --quick) mode=quick ;;
+  --reading) mode=reading ;;
   "") ;;
-  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--quick | --reading]" >&2; exit 2 ;;
 esac
 
 if [ "$mode" = quick ]; then
@@ -53,6 +57,7 @@ mkdir -p "$big/data" "$mixed/data"
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rows="$work/rows"
+: > "$work/sizes"
 : > "$rows"
 
 # peak_mib PREPARE COMMAND: the peak resident memory of one run, in MiB.
@@ -128,9 +133,47 @@ check_unpacked() {
   rm -rf "$set/check"
 }
 
+# The archives the reading groups read, made without timing.
+make_archives() {
+  local set=$1
+  (
+    cd "$set"
+    tar cf out.tar data
+    bzip2 -9 -c out.tar > out.tar.bz2
+    pbzip2 -9 -p2 -c out.tar > out.tar.pbz2
+    lbzip2 -9 -n2 -c out.tar > out.tar.lbz2
+    "$packer" pack.vrjob > /dev/null
+    "$packer" packz.vrjob > /dev/null
+  )
+  check_unpacked "$set" packz.vrp
+}
+
+# Unpacking and testing compressed archives.
+bench_reading() {
+  local set=$1 fresh="rm -rf x && mkdir x && sync"
+  # The packer reads the compressed archive where it lies and writes the
+  # entries straight from the decoded data; the ratio is against lbzip2.
+  group "$set" "unpacking, bzip2" "$slow_runs" \
+    "lbzip2 -d -n2 + tar xf" "$fresh" "cd x && lbzip2 -dc -n2 ../out.tar.lbz2 | tar xf -" \
+    "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
+    "pbzip2 -d + tar xf" "$fresh" "cd x && pbzip2 -dc ../out.tar.pbz2 | tar xf -" \
+    "VorelPack COMPRESS=ON archive" "$fresh" "cd x && '$packer' ../packz.vrp"
+  # Reading the whole compressed archive and checking it, writing nothing:
+  # the same file for all three.
+  group "$set" "testing, bzip2" "$slow_runs" \
+    "bzip2 -t" "sync" "bzip2 -t packz.vrp" \
+    "lbzip2 -t -n2" "sync" "lbzip2 -t -n2 packz.vrp" \
+    "VorelPack -test" "sync" "'$packer' -test packz.vrp"
+}
+
 bench_set() {
   local set=$1
   write_jobs "$set"
+  if [ "$mode" = reading ]; then
+    make_archives "$set"
+    bench_reading "$set"
+    return
+  fi
   group "$set" "packing" "$fast_runs" \
     "tar cf" "rm -f out.tar && sync" "tar cf out.tar data" \
     "cat (floor)" "rm -f all.cat && sync" "find data -type f -print0 | xargs -0 cat > all.cat" \
@@ -146,19 +189,7 @@ bench_set() {
     "tar + lbzip2 -9 -n2" "rm -f out.tar.lbz2 && sync" "tar cf - data | lbzip2 -9 -n2 > out.tar.lbz2" \
     "VorelPack COMPRESS=ON" "rm -f packz.vrp && sync" "'$packer' packz.vrjob"
   check_unpacked "$set" packz.vrp
-  # The packer reads the compressed archive where it lies and writes the
-  # entries straight from the decoded data; the ratio is against lbzip2.
-  group "$set" "unpacking, bzip2" "$slow_runs" \
-    "lbzip2 -d -n2 + tar xf" "$fresh" "cd x && lbzip2 -dc -n2 ../out.tar.lbz2 | tar xf -" \
-    "bzip2 -d + tar xf" "$fresh" "cd x && bzip2 -dc ../out.tar.bz2 | tar xf -" \
-    "pbzip2 -d + tar xf" "$fresh" "cd x && pbzip2 -dc ../out.tar.pbz2 | tar xf -" \
-    "VorelPack COMPRESS=ON archive" "$fresh" "cd x && '$packer' ../packz.vrp"
-  # Reading the whole compressed archive and checking it, writing nothing:
-  # the same file for all three.
-  group "$set" "testing, bzip2" "$slow_runs" \
-    "bzip2 -t" "sync" "bzip2 -t packz.vrp" \
-    "lbzip2 -t -n2" "sync" "lbzip2 -t -n2 packz.vrp" \
-    "VorelPack -test" "sync" "'$packer' -test packz.vrp"
+  bench_reading "$set"
   # Our archive compressed by stock bzip2 into one stream of many blocks,
   # which the unpacking decodes block by block.
   bzip2 -9 -c "$set/pack.vrp" > "$set/stock.vrp"
