@@ -1,6 +1,7 @@
 // VorelPack: runs a job script, extracts, lists or tests an archive named on
-// the command line, or packs the files and folders it names. Ends with status 1 when anything failed during the run,
-// 2 for an unknown option, else 0.
+// the command line, or packs the files and folders it names. Ends with
+// status 1 when anything failed during the run, 2 for a command line it does
+// not understand, else 0.
 #include <initializer_list>
 #include <string>
 #include <vector>
