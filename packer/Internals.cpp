@@ -237,40 +237,41 @@ void Optimize(const std::string& value) {
   Sort_Files_Small_First();
 }
 
-void RunCommand(const std::string& command) {
+// Carries out one job command with its two arguments (empty when missing).
+void RunCommand(const std::string& command, const std::string& first, const std::string& second) {
   if (EqualIgnoreCase(command, "BEGINLIST")) {
     actions_size = 0;
     actions_point = 0;
   } else if (EqualIgnoreCase(command, "PRESERVE_DIRECTORY_TREE")) {
-    SetOnOff(preserve_directory_tree, get_memory(2), true, "PRESERVE_DIRECTORY_TREE");
+    SetOnOff(preserve_directory_tree, first, true, "PRESERVE_DIRECTORY_TREE");
   } else if (EqualIgnoreCase(command, "VERBOSE")) {
     AllocConsole();
   } else if (EqualIgnoreCase(command, "SILENT")) {
     FreeConsole();
   } else if (EqualIgnoreCase(command, "ADDFILE")) {
-    AddFile(get_memory(2), StoredNameOrSource(get_memory(2), get_memory(3)));
+    AddFile(first, StoredNameOrSource(first, second));
   } else if (EqualIgnoreCase(command, "ADDDIR")) {
     Print("\nAdding a Directory complete with it`s Sub-Directories!\n");
-    add_a_dir(DIR_IN, get_memory(2), true);
+    add_a_dir(DIR_IN, first, true);
   } else if (EqualIgnoreCase(command, "ADDONLYDIR")) {
     Print("\nAdding a single Directory!\n");
-    add_a_dir(DIR_IN, get_memory(2), false);
+    add_a_dir(DIR_IN, first, false);
   } else if (EqualIgnoreCase(command, "CHDIR")) {
-    ChangeDirectory(get_memory(2));
+    ChangeDirectory(first);
   } else if (EqualIgnoreCase(command, "CHDIR_OUT")) {
-    SetDirectory(DIR_OUT, get_memory(2), "Output");
+    SetDirectory(DIR_OUT, first, "Output");
   } else if (EqualIgnoreCase(command, "CHDIR_IN")) {
-    SetDirectory(DIR_IN, get_memory(2), "Input");
+    SetDirectory(DIR_IN, first, "Input");
   } else if (EqualIgnoreCase(command, "PACK")) {
-    Pack(get_memory(2));
+    Pack(first);
   } else if (EqualIgnoreCase(command, "UNPACK")) {
-    Unpack(get_memory(2));
+    Unpack(first);
   } else if (EqualIgnoreCase(command, "COMPRESS")) {
-    SetOnOff(compression, get_memory(2), false, "COMPRESS");
+    SetOnOff(compression, first, false, "COMPRESS");
   } else if (EqualIgnoreCase(command, "OPTIMIZE")) {
-    Optimize(get_memory(2));
+    Optimize(first);
   } else if (EqualIgnoreCase(command, "PRINT")) {
-    Print(get_memory(2) + "\n");
+    Print(first + "\n");
   }
 }
 
@@ -289,6 +290,74 @@ void create_actions_from_script(const std::string& scriptName) {
     std::string line = ReturnScriptLine();
     ContinueScript();
     seperate_words(line);
-    RunCommand(get_memory(1));
+    RunCommand(get_memory(1), get_memory(2), get_memory(3));
   }
+}
+
+namespace {
+
+// Whether the two paths name one file: by the file's identity where both can
+// be opened, so that another spelling, a hard link or a symbolic link of the
+// archive counts as the archive; by name otherwise.
+bool SameFile(const std::string& a, const std::string& b) {
+  const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE first = CreateFileA(a.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE second = CreateFileA(b.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION other{};
+  bool known = first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE &&
+               GetFileInformationByHandle(first, &one) &&
+               GetFileInformationByHandle(second, &other);
+  if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
+  if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+  if (!known) return EqualIgnoreCase(a, b);
+  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// A path the command line names must be there, and a file must be readable
+// and must not be the archive itself; each refusal is reported.
+bool CanPackPath(const std::string& path, const std::string& archive) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    ReportFailure("Error : Cannot add " + Shown(path) + " : " + LastErrorText() + "\n");
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  if (FileSize(path) < 0) {
+    ReportFailure("Error : Cannot add file " + Shown(path) + " : " + SizeFailureText() + "\n");
+    return false;
+  }
+  if (SameFile(path, archive)) {
+    ReportFailure("Error : Cannot add file " + Shown(path) + " : it is the archive " +
+                  Shown(archive) + " itself\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void pack_from_command_line(const std::string& archive, const std::vector<std::string>& paths,
+                            bool compress) {
+  bool allPackable = true;
+  for (const std::string& path : paths) allPackable = CanPackPath(path, archive) && allPackable;
+  if (!allPackable) return;
+  actions_point = 0;
+  actions_size = 0;
+  if (compress) RunCommand("COMPRESS", "ON", "");
+  for (const std::string& path : paths) {
+    if ((GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      RunCommand("ADDFILE", path, "");
+      continue;
+    }
+    // A folder as the shell completes it, "photos/", packs as "photos":
+    // the scan would otherwise store names with a doubled separator.
+    std::string folder = path;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    RunCommand("ADDDIR", folder, "");
+  }
+  RunCommand("PACK", archive, "");
 }

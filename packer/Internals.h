@@ -142,3 +142,12 @@ void PrintRenaming(const std::string& from, const std::string& to);
 
 // ---- The job interpreter ----
 void create_actions_from_script(const std::string& scriptName);
+// The packing job the command line gives: the commands COMPRESS=ON (when
+// compress), ADDDIR for each folder (separators at its end left off) and
+// ADDFILE for each file in the order given, and PACK(archive), run as a job script of those lines would run
+// them, so that the archive and the messages are the same. Each path is one
+// name as it stands, never cut into words. A missing path, a file that
+// cannot be read, or the archive itself among the sources is reported and
+// nothing is packed.
+void pack_from_command_line(const std::string& archive, const std::vector<std::string>& paths,
+                            bool compress);

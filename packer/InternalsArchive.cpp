@@ -357,9 +357,30 @@ void ReadBatch(SourceBatch& batch) {
 // The files a packing run writes; none of them is ever packed into itself.
 using RunOutputs = std::array<std::string, 3>;
 
+// A path as the run compares it with its outputs: either separator, runs of
+// them, and "." parts all count alike, so that a scan of "." or "src/" that
+// lists ".\x.vrp" or "src/\x.vrp" knows it for the archive "x.vrp" or
+// "src\x.vrp" it writes.
+std::string ComparedPath(const std::string& path) {
+  std::string compared = !path.empty() && (path[0] == '\\' || path[0] == '/') ? "\\" : "";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    std::size_t length = end - start;
+    if (length > 0 && !(length == 1 && path[start] == '.')) {
+      if (!compared.empty() && compared.back() != '\\') compared += '\\';
+      compared.append(path, start, length);
+    }
+    start = end + 1;
+  }
+  return compared;
+}
+
 bool IsRunOutput(const std::string& source, const RunOutputs& outputs) {
+  std::string compared = ComparedPath(source);
   for (const std::string& output : outputs) {
-    if (EqualIgnoreCase(source, output)) return true;
+    if (EqualIgnoreCase(compared, output)) return true;
   }
   return false;
 }
@@ -412,17 +433,19 @@ bool PlaceNewArchive(const std::string& complete, const std::string& target) {
 void pack2files(const std::string& archiveName) {
   std::string archivePath = DIR_OUT + archiveName;
   Print("packing 2 " + Shown(archivePath) + "\n");
-  const RunOutputs outputs = {archivePath, NewArchivePath(archivePath),
-                              NewCompressedPath(archivePath)};
+  const RunOutputs files = {archivePath, NewArchivePath(archivePath),
+                            NewCompressedPath(archivePath)};
+  const RunOutputs outputs = {ComparedPath(files[0]), ComparedPath(files[1]),
+                              ComparedPath(files[2])};
   // What a run killed while making this archive left behind.
-  DeleteFileA(outputs[1].c_str());
-  DeleteFileA(outputs[2].c_str());
-  ArchiveWriter archive(outputs[1], archivePath);
+  DeleteFileA(files[1].c_str());
+  DeleteFileA(files[2].c_str());
+  ArchiveWriter archive(files[1], archivePath);
   // With compression on, the archive is compressed as it is written, so that
   // the compressing threads need not wait for the packing to end.
   std::optional<CompressWhileWriting> compressed;
   if (compression && !archive.Broken()) {
-    compressed.emplace(outputs[2]);
+    compressed.emplace(files[2]);
     archive.CompressAlong(&*compressed);
   }
   Print("Packing " + std::to_string(actions_size) + " files in " + Shown(archiveName) + "\n");
@@ -452,7 +475,7 @@ void pack2files(const std::string& archiveName) {
   Print("\n");
   archive.Close();
   // With compression on, the compression step puts the archive in place.
-  if (archive.Complete() && !compression) PlaceNewArchive(outputs[1], archivePath);
+  if (archive.Complete() && !compression) PlaceNewArchive(files[1], archivePath);
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // VorelPack: runs a job script, extracts, lists or tests an archive named on
-// the command line. Ends with status 1 when anything failed during the run,
-// 2 for an unknown option, else 0.
+// the command line, or packs the files and folders it names. Ends with
+// status 1 when anything failed during the run, 2 for a command line it does
+// not understand, else 0.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -49,9 +51,15 @@ void PrintUsage() {
       "                           compressed one is read as it is, never rewritten\n"
       "  VorelPack -list ARCHIVE  lists the entries with their sizes, and the totals\n"
       "  VorelPack -test ARCHIVE  reads the whole archive and reports any damage\n"
+      "  VorelPack -pack ARCHIVE PATH...\n"
+      "                           packs the files and folders (each with its tree)\n"
+      "                           into the archive, as ADDFILE, ADDDIR and PACK do\n"
+      "  VorelPack -pack -z ARCHIVE PATH...\n"
+      "                           the same, compressed with bzip2 as COMPRESS=ON does\n"
       "  VorelPack -about         shows what the program is\n"
       "  VorelPack -help          shows this text (also --help or -h)\n"
-      "A path with blanks may be given without quotes. -list and -test write nothing.\n"
+      "A path with blanks may be given without quotes; after -pack each argument is\n"
+      "one name as it stands. -list and -test write nothing.\n"
       "Exit status: 0 when everything went well; 1 when anything failed, with a line\n"
       "naming the file and the reason; 2 for a command line it does not understand.\n");
 }
@@ -69,6 +77,22 @@ std::string ArchiveAfterOption(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) archive += std::string(argv[i]) + " ";
   trim2(archive);
   return archive;
+}
+
+// -pack [-z] ARCHIVE PATH...: each argument is one name as the shell passed
+// it, so names with blanks need no joining, and none of them is an option.
+int RunPack(int argc, char** argv) {
+  int next = 2;
+  bool compress = next < argc && IsOption(argv[next], {"-z"});
+  if (compress) ++next;
+  if (argc - next < 2 || argv[next][0] == '\0') {
+    Print("The option " + Shown(argv[1]) + " needs an archive and at least one file or folder\n");
+    PrintUsage();
+    return 2;
+  }
+  std::vector<std::string> paths(argv + next + 1, argv + argc);
+  pack_from_command_line(argv[next], paths, compress);
+  return ExitStatus();
 }
 
 // A first argument that begins with '-' is an option, never a file.
@@ -108,6 +132,7 @@ int main(int argc, char** argv) {
     create_actions_from_script("script.txt");
     return ExitStatus();
   }
+  if (IsOption(argv[1], {"-pack"})) return RunPack(argc, argv);
   // The shell passes a path with blanks split over several arguments.
   std::string joined;
   for (int i = 1; i < argc; ++i) {

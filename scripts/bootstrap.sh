@@ -44,6 +44,9 @@ packages=(
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
+  # the manuals' test: man with groff's warnings, and lexgrog of the whatis
+  # database
+  man-db groff-base
 )
 
 missing=()

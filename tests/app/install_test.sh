@@ -48,7 +48,8 @@ install_into() {
   cmake --install "$build" --prefix "$prefix" > /dev/null
   for f in bin/VorelPack bin/VorelPackTool bin/vrp.ico bin/vrjob.ico share/vorelpack/Resources/skin1/colours.dat \
            share/vorelpack/Resources/dark/colours.dat share/vorelpack/Resources/Pointers/Arrow.cur \
-           share/applications/VorelPackTool.desktop; do
+           share/applications/VorelPackTool.desktop share/man/man1/VorelPack.1 share/man/man1/VorelPackTool.1 \
+           share/bash-completion/completions/VorelPack; do
     [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
   done
   entry=$prefix/share/applications/VorelPackTool.desktop

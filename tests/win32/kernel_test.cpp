@@ -122,6 +122,42 @@ TEST(Files, CreateReadWriteAndTheirErrors) {
   CloseHandle(file);
 }
 
+// Every name of one file (another spelling, a hard link, a symbolic link)
+// gives the same volume and index, and another file with the same bytes a
+// different one.
+TEST(Files, InformationByHandleTellsWhichFileANameOpens) {
+  TempDir dir;
+  WriteFile("a.bin", "same bytes");
+  WriteFile("b.bin", "same bytes");
+  fs::create_hard_link("a.bin", "hard.bin");
+  fs::create_symlink("a.bin", "soft.bin");
+  auto informationOf = [](const char* name) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+    EXPECT_TRUE(GetFileInformationByHandle(file, &information)) << name;
+    CloseHandle(file);
+    return information;
+  };
+  auto sameFile = [](const BY_HANDLE_FILE_INFORMATION& x, const BY_HANDLE_FILE_INFORMATION& y) {
+    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+           x.nFileIndexLow == y.nFileIndexLow;
+  };
+  BY_HANDLE_FILE_INFORMATION a = informationOf("a.bin");
+  EXPECT_EQ(a.nFileSizeLow, 10u);
+  EXPECT_EQ(a.nFileSizeHigh, 0u);
+  EXPECT_EQ(a.nNumberOfLinks, 2u);
+  EXPECT_NE(a.ftLastWriteTime.dwHighDateTime, 0u);
+  for (const char* name : {".\\a.bin", "hard.bin", "soft.bin"}) {
+    EXPECT_TRUE(sameFile(a, informationOf(name))) << name;
+  }
+  EXPECT_FALSE(sameFile(a, informationOf("b.bin")));
+  BY_HANDLE_FILE_INFORMATION untouched{};
+  untouched.nFileSizeLow = 99;
+  EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &untouched));
+  EXPECT_EQ(untouched.nFileSizeLow, 99u);
+}
+
 TEST(Files, FoldersMovesAndTheCrtWrappers) {
   TempDir dir;
   EXPECT_TRUE(CreateDirectoryA("a", nullptr));

@@ -200,6 +200,38 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
   return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+  KernelObject* object = FileObject(file);
+  struct stat info;
+  if (object == nullptr || information == nullptr) {
+    if (object != nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::fstat(object->fd, &info) != 0) {
+    win32::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  BY_HANDLE_FILE_INFORMATION result{};
+  result.dwFileAttributes = (info.st_mode & 0222) ? FILE_ATTRIBUTE_ARCHIVE
+                                                  : FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+  result.ftCreationTime = win32::FileTimeOf(info.st_ctim);
+  result.ftLastAccessTime = win32::FileTimeOf(info.st_atim);
+  result.ftLastWriteTime = win32::FileTimeOf(info.st_mtim);
+  // The device number is folded into the 32 bits a serial number has.
+  auto device = static_cast<unsigned long long>(info.st_dev);
+  result.dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+  auto size = static_cast<unsigned long long>(info.st_size);
+  result.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  result.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  result.nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
+  auto index = static_cast<unsigned long long>(info.st_ino);
+  result.nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  result.nFileIndexLow = static_cast<DWORD>(index & 0xFFFFFFFFu);
+  *information = result;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
   KernelObject* object = FileObject(file);
   if (object == nullptr) return INVALID_SET_FILE_POINTER;

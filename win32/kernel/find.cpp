@@ -11,8 +11,22 @@
 
 #include "internal.h"
 
+namespace win32 {
+
+FILETIME FileTimeOf(const struct timespec& time) {
+  // 100-nanosecond steps since 1601-01-01.
+  const unsigned long long kEpochDifference = 116444736000000000ULL;
+  unsigned long long ticks = static_cast<unsigned long long>(time.tv_sec) * 10000000ULL +
+                             static_cast<unsigned long long>(time.tv_nsec) / 100 +
+                             kEpochDifference;
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace win32
+
 namespace {
 
+using win32::FileTimeOf;
 using win32::KernelObject;
 using win32::ObjectKind;
 
@@ -37,15 +51,6 @@ bool Matches(const char* pattern, const char* name) {
   }
   while (*pattern == '*') ++pattern;
   return *pattern == '\0';
-}
-
-FILETIME FileTimeOf(const struct timespec& time) {
-  // 100-nanosecond steps since 1601-01-01.
-  const unsigned long long kEpochDifference = 116444736000000000ULL;
-  unsigned long long ticks = static_cast<unsigned long long>(time.tv_sec) * 10000000ULL +
-                             static_cast<unsigned long long>(time.tv_nsec) / 100 +
-                             kEpochDifference;
-  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
 }
 
 WIN32_FIND_DATAA FindDataOf(int directoryFd, const std::string& name) {

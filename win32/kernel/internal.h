@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <functional>
 #include <memory>
@@ -90,5 +91,8 @@ void StopFailingReads();
 
 // Copies text into a fixed char field, cut to fit, always terminated.
 void CopyToField(const std::string& text, char* field, std::size_t fieldSize);
+
+// A file time as Windows counts it: 100-nanosecond steps since 1601-01-01.
+FILETIME FileTimeOf(const struct timespec& time);
 
 }  // namespace win32
