@@ -44,6 +44,8 @@ packages=(
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
+  # the Debian package: its build tools, and the checker run on it
+  dpkg-dev debhelper fakeroot lintian libx11-dev
 )
 
 missing=()

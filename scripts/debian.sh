@@ -91,10 +91,11 @@ done
 
 # The installed tool, headless, to its first screen: it must find the
 # installed Resources folder and fonts, and draw what the tests' golden
-# picture of that screen shows.
+# picture of that screen shows. It is started in its folder, as its desktop
+# entry starts it: it registers the packer it finds there.
+tool() { (cd /usr/bin && fresh VORELPACK_BACKEND=headless "$@" VorelPackTool); }
 printf 'snapshot first.png\nclose\n' > "$scratch/first.txt"
-fresh VORELPACK_BACKEND=headless VORELPACK_HEADLESS_SCRIPT="$scratch/first.txt" \
-  VORELPACK_HEADLESS_LOG="$scratch/first.log" VorelPackTool > "$scratch/tool.out" 2>&1 ||
+tool VORELPACK_HEADLESS_SCRIPT="$scratch/first.txt" VORELPACK_HEADLESS_LOG="$scratch/first.log" > "$scratch/tool.out" 2>&1 ||
   { cat "$scratch/tool.out"; fail "the installed tool failed"; }
 [ "$(cat "$scratch/first.log")" = "snapshot first.png" ] || { cat "$scratch/first.log"; fail "the tool's first screen was not reached"; }
 cmp -s "$scratch/first.png" tests/app/golden/skin1-associate.png || fail "the installed tool's first screen differs from tests/app/golden/skin1-associate.png"
@@ -151,8 +152,7 @@ diff -r examples/sample "$work/restored/sample" || fail "opening the job did not
 
 # The user's own registration, made by the installed tool, comes first.
 printf 'move 160 112\nclick\nanswer ok\nanswer ok\nclose\n' > "$scratch/register.txt"
-fresh VORELPACK_BACKEND=headless VORELPACK_HEADLESS_SCRIPT="$scratch/register.txt" \
-  VORELPACK_HEADLESS_LOG="$scratch/register.log" VorelPackTool > "$scratch/tool.out" 2>&1 ||
+tool VORELPACK_HEADLESS_SCRIPT="$scratch/register.txt" VORELPACK_HEADLESS_LOG="$scratch/register.log" > "$scratch/tool.out" 2>&1 ||
   { cat "$scratch/tool.out" "$scratch/register.log"; fail "the installed tool could not register the types"; }
 grep -qF 'Created Association .vrjob' "$scratch/register.log" || { cat "$scratch/register.log"; fail "no registration"; }
 rm -rf "$work/opened/sample"
@@ -163,7 +163,8 @@ kill "$server"; wait "$server" 2> /dev/null || true; server=
 # --- Remove, purge, and check that nothing the package installed is left.
 dpkg -L vorelpack > "$scratch/files"
 "${as_root[@]}" dpkg -r vorelpack > /dev/null
-"${as_root[@]}" dpkg -P vorelpack > /dev/null
+# Without configuration files the removal leaves nothing to purge.
+if dpkg-query -W vorelpack > /dev/null 2>&1; then "${as_root[@]}" dpkg -P vorelpack > /dev/null; fi
 installed=
 left=0
 while IFS= read -r path; do
