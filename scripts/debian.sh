@@ -47,14 +47,17 @@ else
   tar -C "$tree" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$copy" -xf -
 fi
 start=$SECONDS
-(cd "$copy" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b) > "$scratch/build.log" 2>&1 ||
+(cd "$copy" && DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" dpkg-buildpackage -us -uc -b) > "$scratch/build.log" 2>&1 ||
   { tail -n 60 "$scratch/build.log"; fail "dpkg-buildpackage failed"; }
 echo "package built in $((SECONDS - start)) s"
 deb=$scratch/vorelpack_${version}_${architecture}.deb
 [ -f "$deb" ] || fail "no $deb"
 
 # --- lintian: errors fail the stage; what is left is shown.
+start=$SECONDS
 lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+echo "lintian took $((SECONDS - start)) s"
+start=$SECONDS
 
 # --- Install, and use it as a user who never ran the tool would.
 installed=1
@@ -88,6 +91,18 @@ for pair in vrp:"$work/demo.vrp" vrjob:"$work/demo.vrjob"; do
   entry=$(fresh xdg-mime query default "application/x-vorelpack-$extension")
   [ "$entry" = "vorelpack-$extension.desktop" ] || fail "the default for .$extension is '$entry'"
 done
+
+# Every manual the package installs is found by man, and every completion
+# file loads in bash.
+while IFS= read -r path; do
+  case $path in
+    /usr/share/man/man[1-8]/*)
+      name=${path##*/} name=${name%.gz} name=${name%.[1-8]}
+      [ "$(fresh man -w "$name")" = "$path" ] || fail "man does not find $path as $name" ;;
+    /usr/share/bash-completion/completions/?*)
+      [ -d "$path" ] || fresh bash -c "source '$path'" || fail "$path does not load in bash" ;;
+  esac
+done < <(dpkg -L vorelpack)
 
 # The installed tool, headless, to its first screen: it must find the
 # installed Resources folder and fonts, and draw what the tests' golden
@@ -178,4 +193,5 @@ done < "$scratch/files"
 rm -rf "$home" && mkdir "$home"
 type=$(fresh xdg-mime query filetype "$work/demo.vrjob")
 [ "$type" != application/x-vorelpack-vrjob ] || fail "the purged package's MIME type is still known"
+echo "installed, exercised and purged in $((SECONDS - start)) s"
 echo "package vorelpack $version: built, lintian-clean of errors, installed, exercised and purged"
