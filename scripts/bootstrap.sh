@@ -34,6 +34,8 @@ packages=(
   # (xdg-mime reads the user's MIME database through mimetype, of the Perl
   # package)
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  # the Debian package: its build tools, and the checker run on it
+  dpkg-dev debhelper fakeroot lintian libx11-dev
   # the terminal emulator that the desktop entries ask for (Terminal=true),
   # in which the opening tests see the packer's report and press Return; GLib's
   # gio, the launcher those tests and the install test open files and entries with

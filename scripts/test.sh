@@ -32,3 +32,6 @@ stage bootstrap bash scripts/bootstrap.sh
 stage release release
 stage sanitized sanitized
 stage fuzz bash scripts/fuzz.sh "${VORELPACK_FUZZ_SECONDS:-10}"
+# Last, when nothing else runs: it installs the package on this machine and
+# purges it again.
+stage debian bash scripts/debian.sh

@@ -62,6 +62,52 @@ install_into() {
     *%*) [ "$(key Exec "$entry")" = 'sh -c "exec ./VorelPackTool"' ] ;;
     *) [ "$(exec_program "$(key Exec "$entry")")" = "$prefix/bin/VorelPackTool" ] ;;
   esac || { echo "the entry runs another program:"; cat "$entry"; exit 1; }
+  check_openers "$prefix"
+}
+
+# The system's side of the two file types: the MIME package, the icons, and
+# per type an entry that runs the installed opener, which runs the installed
+# packer on the file in the file's folder.
+check_openers() {
+  local prefix=$1 opener=$1/libexec/vorelpack/vorelpack-open extension exec entry quoted
+  for f in share/mime/packages/vorelpack.xml libexec/vorelpack/vorelpack-open \
+           share/icons/hicolor/16x16/mimetypes/application-x-vorelpack-vrp.png \
+           share/icons/hicolor/128x128/mimetypes/application-x-vorelpack-vrjob.png; do
+    [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+  done
+  [ -x "$opener" ] || { echo "the opener is not executable"; exit 1; }
+  for extension in vrp vrjob; do
+    entry=$prefix/share/applications/vorelpack-$extension.desktop
+    desktop-file-validate "$entry" || { echo "the opener entry is not valid:"; cat "$entry"; exit 1; }
+    [ "$(key MimeType "$entry")" = "application/x-vorelpack-$extension;" ] &&
+      [ "$(key Terminal "$entry")" = true ] || { echo "the entry opens another type:"; cat "$entry"; exit 1; }
+    # A plain path stands as it is; any other is one quoted word given to sh.
+    exec=$(key Exec "$entry")
+    case $exec in
+      'sh "'*'" %f') quoted=${exec#sh }; [ "$(exec_program "${quoted% %f}")" = "$opener" ] ;;
+      *) [ "$exec" = "$opener %f" ] ;;
+    esac || { echo "the entry runs another opener:"; cat "$entry"; exit 1; }
+  done
+  if ! grep -qF '<glob pattern="*.vrp"/>' "$prefix/share/mime/packages/vorelpack.xml" ||
+     ! grep -qF '<glob pattern="*.vrjob"/>' "$prefix/share/mime/packages/vorelpack.xml"; then
+    echo "the MIME package lacks a type"; exit 1
+  fi
+
+  # The opener, started elsewhere, unpacks an archive in the archive's folder
+  # with the installed packer, and tells its status.
+  local work=$scratch/work archives="$scratch/archives 'a' \$b"
+  rm -rf "$work" "$archives"
+  mkdir -p "$work/src" "$archives"
+  echo "packed from $prefix" > "$work/src/hello.txt"
+  printf 'ADDFILE(src\\hello.txt,hello.txt)\nPACK(x.vrp)\n' > "$work/job.vrjob"
+  (cd "$work" && "$prefix/bin/VorelPack" job.vrjob > /dev/null) || { echo "the installed packer failed"; exit 1; }
+  mv "$work/x.vrp" "$archives/x.vrp"
+  (cd "$work" && "$opener" "$archives/x.vrp" < /dev/null > "$scratch/opened.txt") ||
+    { echo "the opener failed:"; cat "$scratch/opened.txt"; exit 1; }
+  cmp -s "$work/src/hello.txt" "$archives/hello.txt" || { echo "the opener did not unpack beside the archive:"; cat "$scratch/opened.txt"; exit 1; }
+  [ "$(tail -n 1 "$scratch/opened.txt")" = "VorelPack ended with status 0" ] ||
+    { echo "the opener did not tell the status:"; cat "$scratch/opened.txt"; exit 1; }
+  [ ! -e "$work/hello.txt" ] || { echo "the opener unpacked where it was started"; exit 1; }
 }
 
 # Starts the installed tool as the desktop does, from its entry, with a
