@@ -2,10 +2,13 @@
 // window named NAME first shows a drawn frame (more than one colour in it),
 // the program's peak resident memory and the processor time its threads had
 // used by that moment; then ends it.
-//   firstframe RUNS NAME PROGRAM [ARGUMENTS...]
+//   firstframe [--rest SECONDS] RUNS NAME PROGRAM [ARGUMENTS...]
 // Prints one line per run: milliseconds, peak KiB and processor
 // milliseconds. The processor time counts the program's own work, which a
-// loaded machine's waiting does not blur.
+// loaded machine's waiting does not blur. With --rest, the program is then
+// left alone (the pointer where the X server has it) for two seconds and for
+// SECONDS more, and a fourth figure gives the share of one core it used in
+// those SECONDS, in percent.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -87,8 +90,14 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // a window may go away 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int restSeconds = 0;
+  if (argc > 2 && std::strcmp(argv[1], "--rest") == 0) {
+    restSeconds = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: firstframe RUNS NAME PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: firstframe [--rest SECONDS] RUNS NAME PROGRAM [ARGUMENTS...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -116,13 +125,24 @@ int main(int argc, char** argv) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const long peak = PeakKiB(child);
     const double processor = ProcessorMs(child);
+    double restPercent = -1;
+    if (drawn && restSeconds > 0) {
+      sleep(2);
+      const double before = ProcessorMs(child);
+      sleep(static_cast<unsigned>(restSeconds));
+      restPercent = (ProcessorMs(child) - before) / (restSeconds * 10.0);
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     if (!drawn) {
       std::fprintf(stderr, "firstframe: %s showed no frame\n", argv[3]);
       return 1;
     }
-    std::printf("%.1f %ld %.1f\n", ms, peak, processor);
+    if (restPercent >= 0) {
+      std::printf("%.1f %ld %.1f %.2f\n", ms, peak, processor, restPercent);
+    } else {
+      std::printf("%.1f %ld %.1f\n", ms, peak, processor);
+    }
     std::fflush(stdout);
     while (Named(display, name) != 0) usleep(1000);  // gone before the next run
   }

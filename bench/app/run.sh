@@ -25,7 +25,7 @@ export DISPLAY=:$(head -n1 < "$fifo")
 tool() {
   (cd "$scratch" && env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
      VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=sdl \
-     "$bin/firstframe" 1 "VorelPack Tool" "$bin/VorelPackTool")
+     "$bin/firstframe" "$@" 1 "VorelPack Tool" "$bin/VorelPackTool")
 }
 messagebox() { "$bin/firstframe" 1 xmessage xmessage -name xmessage "VorelPack"; }
 
@@ -50,3 +50,7 @@ awk -v x="$xmessageMs" -v c="$xmessageCpu" -v k="$xmessageKiB" \
 awk -v t="$toolMs" -v x="$xmessageMs" -v c="$toolCpu" -v xc="$xmessageCpu" -v k="$toolKiB" \
   'BEGIN {printf "| VorelPackTool | %.1f | %.2f | %.1f | %.2f | %.1f |\n", t, t / x, c, c / xc, k / 1024}'
 echo "runs: $runs each, taking turns; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The tool left alone after its first frame, the pointer resting over its
+# window (the middle of the screen, where both sit).
+rest=$(tool --rest 10 | cut -d' ' -f4)
+echo "VorelPackTool at rest: $rest % of one core (10 s, after 2 s left alone)"
