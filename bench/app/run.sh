@@ -25,7 +25,7 @@ export DISPLAY=:$(head -n1 < "$fifo")
 tool() {
   (cd "$scratch" && env XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
      VORELPACK_REGISTRY="$scratch/registry.reg" VORELPACK_BACKEND=sdl \
-     "$bin/firstframe" 1 "VorelPack Tool" "$bin/VorelPackTool")
+     "$bin/firstframe" "$@" 1 "VorelPack Tool" "$bin/VorelPackTool")
 }
 messagebox() { "$bin/firstframe" 1 xmessage xmessage -name xmessage "VorelPack"; }
 
@@ -40,9 +40,17 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 toolMs=$(cut -d' ' -f1 "$scratch/tool.txt" | median)
 xmessageMs=$(cut -d' ' -f1 "$scratch/xmessage.txt" | median)
 toolKiB=$(cut -d' ' -f2 "$scratch/tool.txt" | sort -n | tail -n1)
-echo "| program | median ms to first frame | ratio | peak MiB |"
-echo "|---|---:|---:|---:|"
-awk -v x="$xmessageMs" 'BEGIN {printf "| xmessage | %.1f | 1.00 | |\n", x}'
-awk -v t="$toolMs" -v x="$xmessageMs" -v k="$toolKiB" \
-  'BEGIN {printf "| VorelPackTool | %.1f | %.2f | %.1f |\n", t, t / x, k / 1024}'
+xmessageKiB=$(cut -d' ' -f2 "$scratch/xmessage.txt" | sort -n | tail -n1)
+toolCpu=$(cut -d' ' -f3 "$scratch/tool.txt" | median)
+xmessageCpu=$(cut -d' ' -f3 "$scratch/xmessage.txt" | median)
+echo "| program | median ms to first frame | ratio | median processor ms by then | ratio | peak MiB |"
+echo "|---|---:|---:|---:|---:|---:|"
+awk -v x="$xmessageMs" -v c="$xmessageCpu" -v k="$xmessageKiB" \
+  'BEGIN {printf "| xmessage | %.1f | 1.00 | %.1f | 1.00 | %.1f |\n", x, c, k / 1024}'
+awk -v t="$toolMs" -v x="$xmessageMs" -v c="$toolCpu" -v xc="$xmessageCpu" -v k="$toolKiB" \
+  'BEGIN {printf "| VorelPackTool | %.1f | %.2f | %.1f | %.2f | %.1f |\n", t, t / x, c, c / xc, k / 1024}'
 echo "runs: $runs each, taking turns; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The tool left alone after its first frame, the pointer resting over its
+# window (the middle of the screen, where both sit).
+rest=$(tool --rest 10 | cut -d' ' -f4)
+echo "VorelPackTool at rest: $rest % of one core (10 s, after 2 s left alone)"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Canvas.h"
 #include "gdi/gdi.h"
@@ -235,6 +236,42 @@ TEST(Charsets, GreekTextIsDrawnWithGreekGlyphs) {
   SelectObject(latin.dc(), GetStockObject(SYSTEM_FONT));
   DeleteObject(g);
   DeleteObject(a);
+}
+
+// The faces opened without asking fontconfig must be the very files, and the
+// weight and slant, that fontconfig chooses for them, or the text would change
+// with the route taken. Every face, weight, slant and charset the direct
+// route answers is checked against fontconfig's own answer.
+TEST(FontFiles, FacesOpenedDirectlyAreTheFilesFontconfigChooses) {
+  using win32::gdi::FontFile;
+  int direct = 0;
+  for (const char* face : {"ARIAL", "Times New Roman", "courier new", "System", "", "DejaVu Sans"}) {
+    for (LONG weight : {FW_DONTCARE, FW_THIN, FW_LIGHT, FW_NORMAL, FW_MEDIUM, 550, FW_SEMIBOLD, FW_BOLD, FW_HEAVY}) {
+      for (BYTE italic : {0, 1}) {
+        for (BYTE charset : {ANSI_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET, HEBREW_CHARSET}) {
+          LOGFONTA lf{};
+          lf.lfHeight = 15;
+          lf.lfWeight = weight;
+          lf.lfItalic = italic;
+          lf.lfCharSet = charset;
+          std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+          FontFile known, chosen;
+          if (!win32::gdi::KnownFontFile(lf, &known)) continue;
+          ++direct;
+          SCOPED_TRACE(std::string(face) + " weight " + std::to_string(weight) + " italic " +
+                       std::to_string(italic) + " charset " + std::to_string(charset));
+          ASSERT_TRUE(win32::gdi::FontFileByFontconfig(lf, &chosen));
+          EXPECT_EQ(known.file, chosen.file);
+          EXPECT_EQ(known.index, chosen.index);
+          EXPECT_EQ(known.weight, chosen.weight);
+          EXPECT_EQ(known.slant, chosen.slant);
+        }
+      }
+    }
+  }
+  // The fonts the build installs are found directly: the start does not
+  // quietly fall back to fontconfig for every text.
+  EXPECT_GT(direct, 0);
 }
 
 TEST(Charsets, ChooseFontHasNoDialogAndAnswersAsCancel) {

@@ -287,6 +287,28 @@ TEST_F(UserTest, PointerInputSendsSetCursorBeforeTheMouseMessage) {
   EXPECT_EQ(GET_X_LPARAM(seen[1].lParam), 30);
 }
 
+// A wait for input lasts its whole time when none comes, also with a message
+// queued before it (a caller that leaves one there would never wait again),
+// and ends with the answer that input came when it arrives during it (the
+// headless backend's wait itself lasts its whole time).
+TEST_F(UserTest, MsgWaitForMultipleObjectsEndsWhenInputArrives) {
+  headless::UseTestClock(true, 1000);
+  PostMessageA(window, WM_USER, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(GetTickCount(), 1050u);
+
+  headless::AtClock(1070, [] { headless::PressKey('A'); });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT), WAIT_OBJECT_0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+
+  HANDLE handle = nullptr;
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &handle, FALSE, 50, QS_ALLINPUT), WAIT_FAILED);
+}
+
 TEST_F(UserTest, PeekMessageHonoursNoRemoveAndTheWindowFilter) {
   headless::PressButton(2);
   MSG msg;

@@ -53,6 +53,30 @@ TEST_F(EventLoopTest, CommandButtonIsPressedForAMomentThenActivated) {
   EXPECT_EQ(Value("exit"), "4") << "a second click leaves it activated";
 }
 
+// A window left alone wakes less often: after a second without the pointer
+// moving, a pass waits up to 50 ms for input instead of sleeping 10 ms. A
+// click then ends the wait and is answered by that very pass.
+TEST_F(EventLoopTest, AWindowLongAtRestPassesLessOftenAndStillAnswersAClick) {
+  CreateObject("exit", "buttonc", "Quit", "", "", "", 40, 40, 0, 0);
+  DrawScreen();
+  MoveTo(CentreX("exit"), CentreY("exit"));
+  const DWORD still = TickCount();
+  RunEventPass();
+  EXPECT_EQ(TickCount() - still, 10u) << "a window just left pauses as before";
+  while (TickCount() - still < 1000) RunEventPass();
+
+  DWORD before = TickCount();
+  RunEventPass();
+  EXPECT_EQ(TickCount() - before, 50u) << "a window long at rest waits for input for 50 ms";
+
+  before = TickCount();
+  headless::Click(1);
+  RunEventPass();
+  EXPECT_LT(TickCount() - before, 50u + 100u) << "the click ends the wait; the pressed look takes 100 ms";
+  EXPECT_EQ(Value("exit"), "4");
+  EXPECT_TRUE(ExitRequested());
+}
+
 TEST_F(EventLoopTest, TogglingObjectsFlipBetweenTheirTwoValues) {
   struct Case {
     const char* type;

@@ -34,6 +34,9 @@ void DetachConsole();
 // ---- Time ----
 std::uint32_t TickCount();
 void Wait(std::uint32_t milliseconds);
+// Waits at most that long, and less when input for the window arrives
+// first; true when it did.
+bool WaitForInput(std::uint32_t milliseconds);
 void GetDate(std::int16_t& day, std::int16_t& dayOfWeek, std::int16_t& month, std::int16_t& year);
 void GetTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second, std::int16_t& millisecond);
 void BeepSound(std::uint32_t frequency, std::uint32_t duration);

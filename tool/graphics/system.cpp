@@ -44,6 +44,9 @@ std::string TextOf(HANDLE memory) {
 
 std::uint32_t TickCount() { return GetTickCount(); }
 void Wait(std::uint32_t milliseconds) { Sleep(milliseconds); }
+bool WaitForInput(std::uint32_t milliseconds) {
+  return MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT) == WAIT_OBJECT_0;
+}
 
 void GetDate(std::int16_t& day, std::int16_t& dayOfWeek, std::int16_t& month, std::int16_t& year) {
   const SYSTEMTIME now = LocalTime();

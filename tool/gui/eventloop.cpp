@@ -342,6 +342,14 @@ void ResetGui(std::int32_t flag) {
   UsePointer("ARROW");
 }
 
+// A window left alone needs no pass every few milliseconds. After a second
+// without the pointer moving, a pass waits for input for up to
+// kRestingPassMs instead of sleeping its usual pause: input ends the wait at
+// once, so nothing is answered later, and a resting window wakes about 20
+// times a second instead of about 100.
+constexpr std::uint32_t kRestAfterMs = 1000;
+constexpr std::uint32_t kRestingPassMs = 50;
+
 bool TrackPointer() {
   const std::int32_t x = MouseX(), y = MouseY();
   if (x == gs.pointerX && y == gs.pointerY) {
@@ -351,7 +359,14 @@ bool TrackPointer() {
       RunScreenSaver();
       gs.idleStart = 0;
     }
-    if (gs.settings[4] > 0) Wait(static_cast<std::uint32_t>(gs.settings[4]));
+    if (gs.settings[4] > 0) {
+      const auto pause = static_cast<std::uint32_t>(gs.settings[4]);
+      if (TickCount() - gs.idleStart >= kRestAfterMs) {
+        WaitForInput(std::max(pause, kRestingPassMs));
+      } else {
+        Wait(pause);
+      }
+    }
     return false;
   }
   gs.idleStart = 0;

@@ -8,8 +8,12 @@
 // read and change the same record.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,47 @@ struct FrameMetrics {
   std::int32_t bottomFillWidth = 0, bottomFillHeight = 0;
 };
 
+// A table of zeros that costs nothing until written: the system hands out
+// fresh memory as shared zero pages, and only the pages a screen paints are
+// ever made real. Filling a large table with zeros at start (as a vector
+// does) would touch all of it before the first frame.
+class ZeroedCells {
+ public:
+  explicit ZeroedCells(std::size_t count)
+      : count_(count), cells_(static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t)))) {
+    if (cells_ == nullptr) throw std::bad_alloc();
+  }
+  ZeroedCells(const ZeroedCells& other) : ZeroedCells(other.count_) {
+    std::copy(other.begin(), other.end(), begin());
+  }
+  ZeroedCells(ZeroedCells&&) noexcept = default;
+  ZeroedCells& operator=(const ZeroedCells& other) {
+    if (this != &other) *this = ZeroedCells(other);
+    return *this;
+  }
+  ZeroedCells& operator=(ZeroedCells&&) noexcept = default;
+  ~ZeroedCells() = default;
+
+  std::int32_t& operator[](std::size_t index) { return cells_[index]; }
+  const std::int32_t& operator[](std::size_t index) const { return cells_[index]; }
+  std::int32_t* begin() { return cells_.get(); }
+  std::int32_t* end() { return cells_.get() + count_; }
+  const std::int32_t* begin() const { return cells_.get(); }
+  const std::int32_t* end() const { return cells_.get() + count_; }
+  std::size_t size() const { return count_; }
+  friend bool operator==(const ZeroedCells& a, const ZeroedCells& b) {
+    return a.count_ == b.count_ && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator!=(const ZeroedCells& a, const ZeroedCells& b) { return !(a == b); }
+
+ private:
+  struct Free {
+    void operator()(std::int32_t* cells) const { std::free(cells); }
+  };
+  std::size_t count_;
+  std::unique_ptr<std::int32_t[], Free> cells_;
+};
+
 struct GuiState {
   // Start-up. Folder texts end with a backslash.
   std::string startFolder;
@@ -89,7 +134,7 @@ struct GuiState {
   std::string cachedName;
   std::int32_t cachedSlot = -1;  // -1: the cache holds nothing
   std::int32_t hitMapBase = 1;
-  std::vector<std::int32_t> hitMap = std::vector<std::int32_t>(std::size_t{HIT_MAP_WIDTH} * HIT_MAP_HEIGHT);
+  ZeroedCells hitMap = ZeroedCells(std::size_t{HIT_MAP_WIDTH} * HIT_MAP_HEIGHT);
 
   // Event loop.
   std::int32_t pointerX = 0, pointerY = 0;

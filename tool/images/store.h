@@ -38,7 +38,11 @@ struct TokenTable {
 
 struct ImageStore {
   // The canvas, column by column: Pixels(x, y) is pixels[(x - 1) * STORE_ROWS + (y - 1)].
-  std::array<COLORREF, STORE_COLUMNS * STORE_ROWS> pixels{};
+  // No initialiser: the program's one store is a global, so the canvas is
+  // zeros without a word written, and only the pages pictures are put on are
+  // ever made real. An initialiser would fill all 13 MB with zeros again
+  // before the first frame. (ImageStore() value-initialises, zeros included.)
+  std::array<COLORREF, STORE_COLUMNS * STORE_ROWS> pixels;
   // 1: LENGTH of the last .vps picture, 2: its WIDTH, 3: its background,
   // 5: ImageCount; index 1..8.
   std::array<std::int32_t, 9> Settings{};

@@ -108,8 +108,20 @@ void WideLine(const PenPlotter& plot, int x0, int y0, int x1, int y1, int width)
   int right = ClampToBitmap(std::ceil(std::max(ax, bx) + r), plot.bitmap.width);
   int top = ClampToBitmap(std::floor(std::min(ay, by) - r), plot.bitmap.height);
   int bottom = ClampToBitmap(std::ceil(std::max(ay, by) + r), plot.bitmap.height);
+  // A level line copied onto the pixels (a screen cleared by one very wide
+  // line is one) covers, on every row well inside its width, every pixel
+  // strictly between its ends: those are filled as one span, and only the
+  // round ends and the edge rows are tested pixel by pixel.
+  const bool level = vy == 0 && plot.rop == R2_COPYPEN;
+  const int spanLeft = level ? std::max(left, static_cast<int>(std::floor(std::min(ax, bx))) + 1) : 0;
+  const int spanRight = level ? std::min(right, static_cast<int>(std::ceil(std::max(ax, bx))) - 1) : -1;
   for (int y = top; y <= bottom; ++y) {
+    const double rowOffset = y - ay;
+    const bool spanned = level && spanLeft <= spanRight && rowOffset * rowOffset < r * r - 0.25;
+    if (spanned) FillPixels(plot.bitmap, spanLeft, y, spanRight + 1, y + 1, plot.pixel);
     for (int x = left; x <= right; ++x) {
+      if (spanned && x == spanLeft) x = spanRight + 1;
+      if (x > right) break;
       double px = x - ax, py = y - ay;
       double t = length2 > 0 ? std::clamp((px * vx + py * vy) / length2, 0.0, 1.0) : 0.0;
       double ex = px - t * vx, ey = py - t * vy;

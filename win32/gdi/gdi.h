@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "windows.h"
 
@@ -108,5 +109,19 @@ char32_t DecodeByte(BYTE charset, unsigned char byte);
 // The code page of a font charset, and the charset whose fonts show a code page.
 unsigned CodePageOfCharset(BYTE charset);
 BYTE CharsetOfCodePage(unsigned codePage);
+
+// The font file a LOGFONTA is drawn from, with the weight and slant of that
+// file in fontconfig's scale (synthetic bold and italic make up the rest).
+struct FontFile {
+  std::string file;
+  int index = 0;
+  int weight = 0;
+  int slant = 0;
+};
+// Chosen by fontconfig, false when it finds nothing.
+bool FontFileByFontconfig(const LOGFONTA& lf, FontFile* found);
+// Chosen without fontconfig, for the faces whose files we know; false when
+// the face, its weight or the file is not one of those.
+bool KnownFontFile(const LOGFONTA& lf, FontFile* found);
 
 }  // namespace win32::gdi

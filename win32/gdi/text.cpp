@@ -6,6 +6,7 @@
 // the font's charset.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -103,20 +104,52 @@ const char* LanguageOf(BYTE charset) {
   }
 }
 
-struct Match {
-  std::string file;
-  int index = 0;
-  int weight = FC_WEIGHT_REGULAR;
-  int slant = FC_SLANT_ROMAN;
+// The weight the LOGFONT asks for, on the OpenType scale (400 regular).
+int OpenTypeWeight(const LOGFONTA& lf) {
+  return lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp(static_cast<int>(lf.lfWeight), 1, 1000);
+}
+
+// The files of the families the Windows faces map to, as Debian installs
+// them (fonts-liberation2). Each family has a regular, a bold, an italic and
+// a bold italic file, and fontconfig chooses among them by the nearest
+// weight: regular up to 500 (medium), bold from 600 (semibold); weights in
+// between are left to it.
+constexpr const char* kKnownFontFolders[] = {
+    "/usr/share/fonts/truetype/liberation2/",
+    "/usr/share/fonts/truetype/liberation/",
 };
 
-bool FindFace(const LOGFONTA& lf, int wantWeight, bool italic, Match* match) {
+}  // namespace
+
+bool KnownFontFile(const LOGFONTA& lf, FontFile* found) {
+  const std::string family = FamilyOf(lf);
+  const char* stem = family == "Liberation Sans"    ? "LiberationSans-"
+                     : family == "Liberation Serif" ? "LiberationSerif-"
+                     : family == "Liberation Mono"  ? "LiberationMono-"
+                                                    : nullptr;
+  const int weight = OpenTypeWeight(lf);
+  if (stem == nullptr || (weight > FW_MEDIUM && weight < FW_SEMIBOLD)) return false;
+  const bool bold = weight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
+  const char* style = bold ? (italic ? "BoldItalic" : "Bold") : (italic ? "Italic" : "Regular");
+  for (const char* folder : kKnownFontFolders) {
+    std::string file = std::string(folder) + stem + style + ".ttf";
+    if (access(file.c_str(), R_OK) != 0) continue;
+    found->file = std::move(file);
+    found->index = 0;
+    found->weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    found->slant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    return true;
+  }
+  return false;
+}
+
+bool FontFileByFontconfig(const LOGFONTA& lf, FontFile* found) {
   if (!FcInit()) return false;
   FcPattern* pattern = FcPatternCreate();
   std::string family = FamilyOf(lf);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, wantWeight);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(OpenTypeWeight(lf)));
+  FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   if (const char* lang = LanguageOf(lf.lfCharSet)) {
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
@@ -124,19 +157,31 @@ bool FindFace(const LOGFONTA& lf, int wantWeight, bool italic, Match* match) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
-  if (found == nullptr) return false;
+  if (match == nullptr) return false;
   FcChar8* file = nullptr;
-  bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
   if (ok) {
-    match->file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
-    FcPatternGetInteger(found, FC_WEIGHT, 0, &match->weight);
-    FcPatternGetInteger(found, FC_SLANT, 0, &match->slant);
+    found->file = reinterpret_cast<const char*>(file);
+    found->index = 0;
+    found->weight = FC_WEIGHT_REGULAR;
+    found->slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_INDEX, 0, &found->index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &found->weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &found->slant);
   }
-  FcPatternDestroy(found);
+  FcPatternDestroy(match);
   return ok;
+}
+
+namespace {
+
+// The faces we know are opened straight away: fontconfig reads its whole
+// configuration and every font cache before its first answer, a fifth of
+// the tool's work up to its first frame. It still chooses every other face.
+bool FindFace(const LOGFONTA& lf, FontFile* found) {
+  return KnownFontFile(lf, found) || FontFileByFontconfig(lf, found);
 }
 
 // Sizes the face as GDI sizes a TrueType font: a positive height is the cell
@@ -178,10 +223,9 @@ std::shared_ptr<RealFont> Realize(const LOGFONTA& lf) {
   font->angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
   font->underline = lf.lfUnderline != 0;
   font->strikeOut = lf.lfStrikeOut != 0;
-  int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : static_cast<int>(lf.lfWeight);
-  int fcWeight = FcWeightFromOpenType(std::clamp(weight, 1, 1000));
-  Match match;
-  if (Library() != nullptr && FindFace(lf, fcWeight, lf.lfItalic != 0, &match) &&
+  const int weight = OpenTypeWeight(lf);
+  FontFile match;
+  if (Library() != nullptr && FindFace(lf, &match) &&
       FT_New_Face(Library(), match.file.c_str(), match.index, &font->face) == 0) {
     font->embolden = weight >= FW_SEMIBOLD && match.weight < FC_WEIGHT_DEMIBOLD;
     font->slant = lf.lfItalic != 0 && match.slant == FC_SLANT_ROMAN;

@@ -261,6 +261,35 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT low, UINT high) {
   }
 }
 
+// As on Windows, only input that arrives during the call ends the wait, not
+// messages that were queued already: a caller that leaves a message in the
+// queue would otherwise never wait again.
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+  if (count != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  State& state = Get();
+  const std::size_t queued = state.queue.size();
+  const bool quitPosted = state.quitPosted;
+  const auto arrived = [&] { return state.queue.size() > queued || (state.quitPosted && !quitPosted); };
+  const DWORD start = GetTickCount();
+  TakeInput(0);
+  for (;;) {
+    if (arrived()) return WAIT_OBJECT_0;
+    Present(false);
+    const DWORD spent = GetTickCount() - start;
+    if (milliseconds != INFINITE && spent >= milliseconds) return WAIT_TIMEOUT;
+    // Not past the moment a changed frame is due.
+    int wait = milliseconds == INFINITE ? -1 : static_cast<int>(milliseconds - spent);
+    const int due = PresentDueIn();
+    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
+    if (TakeInput(wait)) continue;
+    if (wait < 0) return WAIT_FAILED;  // the backend knows no input will ever come
+    TakeInput(0);  // what came as the wait ended
+  }
+}
+
 BOOL WINAPI TranslateMessage(const MSG* message) {
   if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
   Window* w = WindowOf(message->hwnd);

@@ -3,6 +3,8 @@
 // copied to the window surface only when USER presents them.
 #include "sdl.h"
 
+#include <stdlib.h>  // setenv, unsetenv
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +34,55 @@ Sdl& S() {
   return state;
 }
 
+// An environment variable with another value for as long as it lives, then
+// put back as it was: what the programs start later gets the user's own.
+struct EnvironmentFor {
+  EnvironmentFor(const char* variable, const char* value) : name(variable) {
+    const char* was = std::getenv(name);
+    set = was != nullptr;
+    if (set) previous = was;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentFor() {
+    if (set) {
+      setenv(name, previous.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  EnvironmentFor(const EnvironmentFor&) = delete;
+  EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+  const char* name;
+  std::string previous;
+  bool set = false;
+};
+
+// SDL's start does work the window never uses, before anything is shown:
+// - The X input method reads the locale's whole Compose table, half a
+//   megabyte of text in a UTF-8 locale: a third of the processor time to the
+//   first frame. The programs take key presses, never SDL's composed text,
+//   so the input method gets an empty table.
+// - SDL connects to the session and the system D-Bus, for input methods over
+//   the bus and for keeping the screen saver off, neither of which the
+//   programs want; where no session bus runs, libdbus starts a process to
+//   launch one. The session bus is given an address where none listens,
+//   which ends SDL's use of D-Bus at once.
+// Only SDL's start sees these values.
+bool StartVideo() {
+  EnvironmentFor noComposeTable("XCOMPOSEFILE", "/dev/null");
+  EnvironmentFor noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool OpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain X images, no OpenGL needed
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // A small tool window left open does not keep the desktop's screen saver
+  // away, as no ordinary window does.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (!StartVideo()) {
     std::fprintf(stderr, "No display for the window: %s\n", SDL_GetError());
     return false;
   }

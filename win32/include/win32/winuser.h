@@ -48,6 +48,7 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define WS_EX_TOOLWINDOW 0x00000080u
 
 // Messages.
+#define QS_ALLINPUT 0x04FFu
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
@@ -315,6 +316,10 @@ LRESULT WINAPI DispatchMessageA(const MSG* message);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
+// Only the form without handles (count 0) is offered: a wait for input or a
+// posted message, at most `milliseconds` long.
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask);
 
 // Keyboard, mouse and cursor.
 SHORT WINAPI GetKeyState(int virtualKey);
