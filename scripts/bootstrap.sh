@@ -44,7 +44,33 @@ packages=(
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
+  # the Windows build: the mingw-w64 cross compiler, zlib built for it, and
+  # wine to run the programs and tests it makes
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# The Windows build compiles its libraries from Debian's source packages, so
+# apt needs the source lines of the archives it already uses. They name
+# suites, not revisions: apt-get source always gets the revision served now.
+apt_sources=/etc/apt/sources.list.d
+if ! grep -qsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list "$apt_sources"/*.list \
+     "$apt_sources"/*.sources; then
+  for f in "$apt_sources"/*.sources; do
+    [ -f "$f" ] || continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" |
+      "${as_root[@]}" tee "$apt_sources/source-$(basename "$f")" >/dev/null
+  done
+  for f in /etc/apt/sources.list "$apt_sources"/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb /deb-src /p' "$f" |
+      "${as_root[@]}" tee "$apt_sources/source-$(basename "$f")" >/dev/null
+  done
+  "${as_root[@]}" apt-get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -52,10 +78,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Windows build's own libraries, built once into the user's cache.
+bash "$(dirname "$0")/windows-deps.sh" >/dev/null
