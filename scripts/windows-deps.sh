@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the Windows cross build (libbz2,
-# libdivsufsort, libjpeg-turbo, libpng) as static mingw-w64 libraries from
+# libdivsufsort, libjpeg-turbo, libpng, and GoogleTest for the tests) as static mingw-w64 libraries from
 # Debian's source packages, and prints the folder that holds them (include/,
 # lib/). Debian ships zlib for mingw-w64 itself (libz-mingw-w64-dev).
 #
@@ -82,6 +82,11 @@ cmake_build "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
 src=$(fetch libpng1.6)
 cmake_build "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_TOOLS=OFF -DSKIP_INSTALL_PROGRAMS=ON
+
+# GoogleTest for the packer's unit tests as a Windows program, from the
+# sources Debian ships with libgtest-dev.
+cp -r /usr/src/googletest "$work/googletest"
+cmake_build "$work/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
 
 touch "$stage/.complete"
 rm -rf "$prefix"

@@ -13,3 +13,17 @@ install(TARGETS VorelPack RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/vrp.ico ${CMAKE_SOURCE_DIR}/resources/vrjob.ico
         DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/Resources DESTINATION .)
+
+# The packer's unit tests that need no Linux tools, as a Windows program
+# (GoogleTest built for this target by scripts/windows-deps.sh).
+find_package(GTest CONFIG)
+if(GTest_FOUND)
+  add_executable(packer_tests
+    ${CMAKE_SOURCE_DIR}/tests/packer/messages_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/packer/reader_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/packer/scriptreader_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/packer/words_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp)
+  target_include_directories(packer_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(packer_tests PRIVATE vorelpack_core GTest::gtest_main)
+endif()

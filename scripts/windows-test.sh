@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the programs with mingw-w64 and checks them
+# under wine in a private prefix. Needs the Linux build in build/ (the release
+# stage), whose packer and end-to-end harness it compares against.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${VORELPACK_JOBS:-$(nproc)}
+root=$PWD
+
+deps=$(bash scripts/windows-deps.sh)
+cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DVORELPACK_WINDOWS_DEPS="$deps"
+cmake --build build-windows -j"$jobs" --target VorelPack packer_tests
+cmake --build build -j"$jobs" --target VorelPack e2e_tests
+bin=$root/build-windows/bin
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorelpack-windows.XXXXXX")
+cleanup() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+step() { echo "-- $*"; }
+
+# Only the system's DLLs: everything else is linked in.
+step "the programs need only system DLLs"
+for program in "$bin"/VorelPack.exe "$bin"/packer_tests.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+  echo "$(basename "$program"): $(echo $dlls)"
+  for dll in $dlls; do
+    case $dll in
+      kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | msvcrt.dll | \
+        ole32.dll | comdlg32.dll | winmm.dll | imm32.dll | version.dll | setupapi.dll | \
+        oleaut32.dll | ws2_32.dll | shlwapi.dll) ;;
+      api-ms-win-*) ;;
+      *) echo "$(basename "$program") needs $dll, which Windows does not have" >&2; exit 1 ;;
+    esac
+  done
+done
+
+step "cmake --install lays out the folder to zip"
+cmake --install build-windows --prefix "$scratch/dist" >/dev/null
+for f in VorelPack.exe vrp.ico vrjob.ico Resources; do
+  [ -e "$scratch/dist/$f" ] || { echo "the installed folder lacks $f" >&2; exit 1; }
+done
+
+# A private wine prefix, made once for the whole stage; no dialogs, no
+# display, and the Windows build's programs run by wine's 64-bit loader.
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+unset DISPLAY WAYLAND_DISPLAY
+step "starting a wine prefix"
+"$wine" wineboot -i >/dev/null 2>&1
+export VORELPACK_E2E_WINE=$wine
+
+step "the packer's portable unit tests as a Windows program"
+(cd "$scratch" && "$wine" "$bin/packer_tests.exe" --gtest_brief=1)
+
+step "the packer's end-to-end cases against VorelPack.exe"
+VORELPACK_E2E_WINDOWS_EXE=$bin/VorelPack.exe "$root/build/bin/e2e_tests" \
+  --gtest_filter='Cases/PackerCase.*:Options.*' --gtest_brief=1
+
+# The same job run by both builds gives the same archive, byte for byte, and
+# each build restores the other's archive.
+step "both builds make the same archives"
+same_archives() {
+  local name=$1 tree=$2 job=$3
+  for side in linux windows; do
+    mkdir -p "$scratch/$name-$side"
+    cp -r "$tree" "$scratch/$name-$side/"
+    printf '%s' "$job" > "$scratch/$name-$side/job.vrjob"
+  done
+  (cd "$scratch/$name-linux" && "$root/build/bin/VorelPack" job.vrjob >/dev/null)
+  (cd "$scratch/$name-windows" && "$wine" "$bin/VorelPack.exe" job.vrjob >/dev/null)
+  cmp "$scratch/$name-linux/out.vrp" "$scratch/$name-windows/out.vrp"
+  mkdir "$scratch/$name-linux/back" "$scratch/$name-windows/back"
+  (cd "$scratch/$name-linux/back" && "$root/build/bin/VorelPack" ../../$name-windows/out.vrp >/dev/null)
+  (cd "$scratch/$name-windows/back" && "$wine" "$bin/VorelPack.exe" ..\\..\\$name-linux\\out.vrp >/dev/null)
+  diff -r "$tree" "$scratch/$name-linux/back/$(basename "$tree")"
+  diff -r "$tree" "$scratch/$name-windows/back/$(basename "$tree")"
+  echo "$name: $(stat -c %s "$scratch/$name-linux/out.vrp") bytes, the same from both builds"
+}
+same_archives demo "$root/examples/sample" $'COMPRESS=ON\nADDDIR(sample)\nPACK(out.vrp)\n'
+mixed=$scratch/mixed/names
+mkdir -p "$mixed/Sub Folder/άλφα" "$mixed/lower"
+for name in B.txt a.txt Z.txt _under.txt "d e,f;g!.txt" "x(1)+[2]{3}#@~'.txt" Δέλτα.txt γάμμα.txt \
+  "Sub Folder/Readme.TXT" "Sub Folder/readme2.txt" "Sub Folder/άλφα/Ωμέγα.bin" lower/UPPER.md; do
+  printf '%s\n' "$name" > "$mixed/$name"
+done
+same_archives mixed "$mixed" $'ADDDIR(names)\nPACK(out.vrp)\n'
