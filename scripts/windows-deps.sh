@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the Windows cross build (libbz2,
-# libdivsufsort, libjpeg-turbo, libpng, and GoogleTest for the tests) as static mingw-w64 libraries from
-# Debian's source packages, and prints the folder that holds them (include/,
+# libdivsufsort, libjpeg-turbo, libpng, and GoogleTest for the tests) as
+# static mingw-w64 libraries from Debian's source packages, and prints the folder that holds them (include/,
 # lib/). Debian ships zlib for mingw-w64 itself (libz-mingw-w64-dev).
 #
 # The folder lives in the user's cache, named after this script and the
@@ -25,7 +25,10 @@ jobs=${VORELPACK_JOBS:-2}
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/mingw-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-stage=$work/prefix
+# Built in place (the libraries' own files name their folder); the mark of a
+# complete build comes last.
+stage=$prefix
+rm -rf "$stage"
 mkdir -p "$stage/include" "$stage/lib"
 
 # Unpacks the named source package and prints its folder (apt-get source
@@ -89,6 +92,4 @@ cp -r /usr/src/googletest "$work/googletest"
 cmake_build "$work/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
 
 touch "$stage/.complete"
-rm -rf "$prefix"
-mv "$stage" "$prefix"
 echo "$prefix"

@@ -27,3 +27,13 @@ if(GTest_FOUND)
   target_include_directories(packer_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(packer_tests PRIVATE vorelpack_core GTest::gtest_main)
 endif()
+
+# The tool, with its manifest, beside the packer in the installed folder.
+if(TARGET VorelPackTool)
+  target_sources(VorelPackTool PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VorelPackTool.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/VorelPackTool.rc APPEND PROPERTY
+    OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/VorelPackTool.manifest)
+  # A window program: no console window of its own.
+  target_link_options(VorelPackTool PRIVATE -mwindows)
+  install(TARGETS VorelPackTool RUNTIME DESTINATION .)
+endif()

@@ -126,6 +126,8 @@ void Register(const std::string& startDirectory) {
       TellFailure("Failed creating Association " + extension + "\n" + WhyRegistrationFailed(), MB_OK);
     }
   }
+  // Explorer shows the new types' icons and verbs only once told.
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace
