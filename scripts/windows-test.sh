@@ -39,10 +39,12 @@ for program in "$bin"/VorelPack.exe "$bin"/packer_tests.exe; do
   done
 done
 
+# In a folder with a blank in its path, as under Program Files.
 step "cmake --install lays out the folder to zip"
-cmake --install build-windows --prefix "$scratch/dist" >/dev/null
-for f in VorelPack.exe vrp.ico vrjob.ico Resources; do
-  [ -e "$scratch/dist/$f" ] || { echo "the installed folder lacks $f" >&2; exit 1; }
+dist="$scratch/Program Files/VorelPack"
+cmake --install build-windows --prefix "$dist" >/dev/null
+for f in VorelPack.exe VorelPackTool.exe vrp.ico vrjob.ico Resources/skin1; do
+  [ -e "$dist/$f" ] || { echo "the installed folder lacks $f" >&2; exit 1; }
 done
 
 # A private wine prefix, made once for the whole stage; no dialogs, no
@@ -90,3 +92,61 @@ for name in B.txt a.txt Z.txt _under.txt "d e,f;g!.txt" "x(1)+[2]{3}#@~'.txt" Δ
   printf '%s\n' "$name" > "$mixed/$name"
 done
 same_archives mixed "$mixed" $'ADDDIR(names)\nPACK(out.vrp)\n'
+
+# The tool under wine on a private X server: it starts, a real click on
+# Associate registers both types per user (read back through the classes
+# root), opening a .vrp through the registered command extracts it, and Exit
+# ends the tool with status 0.
+step "the tool under wine and Xvfb"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+
+# Polls for up to a minute, as a loaded machine may need.
+wait_for() {
+  local i
+  for i in $(seq 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+# Clicks at x,y of the named window's top-left corner.
+click_in() {
+  local id x y
+  id=$(window_of "$1")
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+# Answers the message box with the given text with Return.
+answer_box() {
+  wait_for xdotool search --onlyvisible --name '^ $'
+  local box
+  box=$(window_of '^ $')
+  xdotool windowfocus --sync "$box" key Return
+  wait_for bash -c "! xdotool search --onlyvisible --name '^ \$' | grep -qx $box"
+}
+
+(cd "$dist" && exec "$wine" VorelPackTool.exe) &
+tool=$!
+wait_for window_of VorelPackTool
+sleep 1
+click_in VorelPackTool 160 112  # Associate
+answer_box
+answer_box
+for type in vrp vrjob; do
+  "$wine" reg query "HKCU\\Software\\Classes\\.$type" /s | tr -d '\r' | tee "$scratch/reg-$type"
+  "$wine" reg query "HKCR\\.$type" /s | tr -d '\r' >"$scratch/reg-root-$type"
+  grep -q 'VorelPack.exe\\" %1' "$scratch/reg-$type"
+  grep -q 'VorelPack.exe\\" %1' "$scratch/reg-root-$type"
+done
+# Opened as the shell opens it: through the association's command.
+mkdir -p "$scratch/open"
+cp "$scratch/mixed-linux/out.vrp" "$scratch/open/archive.vrp"
+ln -sfn "$scratch/open" "$WINEPREFIX/dosdevices/v:"
+"$wine" start /wait /d 'V:\' 'V:\archive.vrp' >/dev/null
+diff -r "$mixed" "$scratch/open/names"
+click_in VorelPackTool 160 168  # Exit
+wait "$tool"
+echo "the tool registered both types, its command extracted an archive, and Exit ended it with status 0"
