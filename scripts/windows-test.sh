@@ -10,7 +10,7 @@ root=$PWD
 deps=$(bash scripts/windows-deps.sh)
 cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DVORELPACK_WINDOWS_DEPS="$deps"
-cmake --build build-windows -j"$jobs" --target VorelPack packer_tests
+cmake --build build-windows -j"$jobs" --target VorelPack VorelPackTool packer_tests
 cmake --build build -j"$jobs" --target VorelPack e2e_tests
 bin=$root/build-windows/bin
 
@@ -25,7 +25,7 @@ step() { echo "-- $*"; }
 
 # Only the system's DLLs: everything else is linked in.
 step "the programs need only system DLLs"
-for program in "$bin"/VorelPack.exe "$bin"/packer_tests.exe; do
+for program in "$bin"/VorelPack.exe "$bin"/VorelPackTool.exe "$bin"/packer_tests.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
   echo "$(basename "$program"): $(echo $dlls)"
   for dll in $dlls; do
@@ -58,7 +58,10 @@ step "starting a wine prefix"
 export VORELPACK_E2E_WINE=$wine
 
 step "the packer's portable unit tests as a Windows program"
-(cd "$scratch" && "$wine" "$bin/packer_tests.exe" --gtest_brief=1)
+# (Windows allows no control characters in file names, which one test gives
+# its files.)
+(cd "$scratch" && "$wine" "$bin/packer_tests.exe" --gtest_brief=1 \
+  --gtest_filter='-Messages.ArchiveNamesAndHeaderFieldsAreShownEscapedAndFilesKeepTheirNames')
 
 step "the packer's end-to-end cases against VorelPack.exe"
 VORELPACK_E2E_WINDOWS_EXE=$bin/VorelPack.exe "$root/build/bin/e2e_tests" \
@@ -130,23 +133,32 @@ answer_box() {
 
 (cd "$dist" && exec "$wine" VorelPackTool.exe) &
 tool=$!
-wait_for window_of VorelPackTool
+title='VorelPack Tool'
+wait_for window_of "$title"
 sleep 1
-click_in VorelPackTool 160 112  # Associate
+click_in "$title" 160 112  # Associate
 answer_box
 answer_box
+# Wine's classes root does not merge the user's classes as Windows does, so
+# the keys are read where the tool wrote them.
+packer_path=$(printf 'Z:%s/VorelPack.exe' "$dist" | tr / '\\')
 for type in vrp vrjob; do
-  "$wine" reg query "HKCU\\Software\\Classes\\.$type" /s | tr -d '\r' | tee "$scratch/reg-$type"
-  "$wine" reg query "HKCR\\.$type" /s | tr -d '\r' >"$scratch/reg-root-$type"
-  grep -q 'VorelPack.exe\\" %1' "$scratch/reg-$type"
-  grep -q 'VorelPack.exe\\" %1' "$scratch/reg-root-$type"
+  "$wine" reg query "HKCU\\Software\\Classes\\.$type" /s | tr -d '\r' >"$scratch/reg-$type"
+  grep -qF "\"$packer_path\" %1" "$scratch/reg-$type" || { cat "$scratch/reg-$type"; exit 1; }
 done
-# Opened as the shell opens it: through the association's command.
+echo "both types registered: \"$packer_path\" %1"
+# The registered command on an archive, as the shell runs it: the quoted
+# program path (with its blank) is one word, %1 the file. (Wine's shell looks
+# for associations among the machine's classes only, so it is started here.)
+command=$(sed -n 's/^ *(Default) *REG_SZ *//p' "$scratch/reg-vrp" | grep -F "$packer_path")
+program=${command#\"}
+program=${program%%\"*}
+arguments=${command#*\" }
 mkdir -p "$scratch/open"
 cp "$scratch/mixed-linux/out.vrp" "$scratch/open/archive.vrp"
 ln -sfn "$scratch/open" "$WINEPREFIX/dosdevices/v:"
-"$wine" start /wait /d 'V:\' 'V:\archive.vrp' >/dev/null
+(cd "$scratch/open" && "$wine" "$program" ${arguments/\%1/V:\\archive.vrp} >/dev/null)
 diff -r "$mixed" "$scratch/open/names"
-click_in VorelPackTool 160 168  # Exit
+click_in "$title" 160 168  # Exit
 wait "$tool"
 echo "the tool registered both types, its command extracted an archive, and Exit ended it with status 0"
