@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VORELPACK_JOBS:-$(nproc)}
 root=$PWD
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 
 deps=$(bash scripts/windows-deps.sh)
 cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
@@ -16,7 +20,7 @@ bin=$root/build-windows/bin
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vorelpack-windows.XXXXXX")
 cleanup() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+  [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -50,8 +54,6 @@ done
 # A private wine prefix, made once for the whole stage; no dialogs, no
 # display, and the Windows build's programs run by wine's 64-bit loader.
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
 unset DISPLAY WAYLAND_DISPLAY
 step "starting a wine prefix"
 "$wine" wineboot -i >/dev/null 2>&1
@@ -106,6 +108,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
+# The wine session so far had no display; the tool's must have one.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 
 # Polls for up to a minute, as a loaded machine may need.
 wait_for() {
