@@ -69,6 +69,30 @@ step "the packer's end-to-end cases against VorelPack.exe"
 VORELPACK_E2E_WINDOWS_EXE=$bin/VorelPack.exe "$root/build/bin/e2e_tests" \
   --gtest_filter='Cases/PackerCase.*:Options.*' --gtest_brief=1
 
+# At a file-size limit, wine's WriteFile writes part and answers success: the
+# packer must take the short count as the failure it is, wherever it writes
+# (the archive, a compressed archive, an extracted file), and leave nothing.
+step "a write cut short at a size limit fails"
+limited() {
+  local folder=$1 left=$2
+  shift 2
+  local status=0
+  (cd "$folder" && bash -c 'ulimit -f 100; trap "" XFSZ; exec "$@"' limited "$wine" "$bin/VorelPack.exe" "$@") \
+    >"$folder/run.out" 2>&1 || status=$?
+  if [ "$status" -ne 1 ] || ! grep -q "Error : Cannot write" "$folder/run.out" || [ -e "$folder/$left" ]; then
+    echo "status $status, $left left: $(cat "$folder/run.out")" >&2
+    exit 1
+  fi
+}
+mkdir -p "$scratch/limit/plain" "$scratch/limit/compressed" "$scratch/limit/extract"
+for folder in plain compressed; do head -c 300000 /dev/urandom >"$scratch/limit/$folder/big.bin"; done
+printf 'ADDFILE(big.bin,big.bin)\nPACK(out.vrp)\n' >"$scratch/limit/plain/job.vrjob"
+printf 'COMPRESS=ON\nADDFILE(big.bin,big.bin)\nPACK(out.vrp)\n' >"$scratch/limit/compressed/job.vrjob"
+limited "$scratch/limit/plain" out.vrp job.vrjob
+limited "$scratch/limit/compressed" out.vrp job.vrjob
+(cd "$scratch/limit/plain" && "$wine" "$bin/VorelPack.exe" job.vrjob >/dev/null)
+limited "$scratch/limit/extract" big.bin '..\plain\out.vrp'
+
 # The same job run by both builds gives the same archive, byte for byte, and
 # each build restores the other's archive.
 step "both builds make the same archives"
@@ -105,7 +129,7 @@ same_archives mixed "$mixed" $'ADDDIR(names)\nPACK(out.vrp)\n'
 step "the tool under wine and Xvfb"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
+trap 'cleanup; kill $xvfb 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
 # The wine session so far had no display; the tool's must have one.
@@ -120,11 +144,14 @@ wait_for() {
   return 1
 }
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
-# Clicks at x,y of the named window's top-left corner.
+# Clicks at x,y of the named window's top-left corner. The window gets the
+# focus first: without a window manager, a closed message box leaves it
+# nowhere, and the first click would only activate the window.
 click_in() {
-  local id x y
+  local id
   id=$(window_of "$1")
   eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool windowfocus --sync "$id"
   xdotool mousemove $((X + $2)) $((Y + $3)) click 1
 }
 # Answers the message box with the given text with Return.
