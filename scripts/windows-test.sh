@@ -44,6 +44,17 @@ for program in "$bin"/VorelPack.exe "$bin"/VorelPackTool.exe "$bin"/packer_tests
 done
 
 # In a folder with a blank in its path, as under Program Files.
+# The packer's names are UTF-8 bytes; the tool's texts are single-byte Greek.
+step "the manifests set the code pages"
+packer_text=$(strings "$bin/VorelPack.exe")
+tool_text=$(strings "$bin/VorelPackTool.exe")
+grep -q '<activeCodePage [^>]*>UTF-8<' <<<"$packer_text"
+grep -q '<longPathAware [^>]*>true<' <<<"$packer_text"
+if grep -q activeCodePage <<<"$tool_text"; then
+  echo "the tool's manifest must keep the system's code page" >&2
+  exit 1
+fi
+
 step "cmake --install lays out the folder to zip"
 dist="$scratch/Program Files/VorelPack"
 cmake --install build-windows --prefix "$dist" >/dev/null
