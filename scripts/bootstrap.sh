@@ -15,6 +15,9 @@ packages=(
   libdivsufsort-dev
   # fuzzing: clang with its libFuzzer runtime
   clang libclang-rt-14-dev
+  # the Windows build: the mingw-w64 cross compiler, zlib built for it, and
+  # wine to run the programs and tests it makes
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   # the tool's window system: SDL2 window, FreeType and fontconfig text with
   # metric-compatible fonts, PNG snapshots; a real X server with its core
   # fonts, its screen dump, window list and input for the window tests;
@@ -44,9 +47,6 @@ packages=(
   # other bzip2 compressors whose files the tests read, and the benchmark's
   # timers (hyperfine, GNU time for peak memory)
   pbzip2 lbzip2 hyperfine time
-  # the Windows build: the mingw-w64 cross compiler, zlib built for it, and
-  # wine to run the programs and tests it makes
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 
 as_root=()
