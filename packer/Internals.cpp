@@ -24,6 +24,9 @@ namespace {
 
 int32_t failures = 0;
 int32_t workerThreadSetting = 0;
+// SILENT turns this off. Giving up the console does not silence output that
+// goes to a file or a pipe on Windows, so the packer holds back its own.
+bool outputShown = true;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ unsigned WorkerThreads() {
 }
 
 void Print(const std::string& text) {
+  if (!outputShown) return;
   BeforeConsoleOutput(text);
   std::fwrite(text.data(), 1, text.size(), stdout);
   AfterConsoleOutput(text);
@@ -106,6 +110,14 @@ std::string LastErrorText() {
   return reason;
 }
 
+bool WriteWhole(HANDLE file, const void* bytes, std::size_t count) {
+  DWORD written = 0;
+  if (!WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr)) return false;
+  if (written == count) return true;
+  SetLastError(ERROR_DISK_FULL);
+  return false;
+}
+
 std::string SizeFailureText() {
   if (GetLastError() == ERROR_FILE_TOO_LARGE) {
     return "it is 2 GiB or larger, which an archive cannot hold";
@@ -122,6 +134,7 @@ void ResetInternals() {
   refresh_draw = 10;
   dot_draw = 0;
   failures = 0;
+  outputShown = true;
   actions_size = 0;
   actions_point = 0;
   Action_Size.clear();
@@ -246,8 +259,11 @@ void RunCommand(const std::string& command, const std::string& first, const std:
     SetOnOff(preserve_directory_tree, first, true, "PRESERVE_DIRECTORY_TREE");
   } else if (EqualIgnoreCase(command, "VERBOSE")) {
     AllocConsole();
+    outputShown = true;
   } else if (EqualIgnoreCase(command, "SILENT")) {
+    std::fflush(stdout);
     FreeConsole();
+    outputShown = false;
   } else if (EqualIgnoreCase(command, "ADDFILE")) {
     AddFile(first, StoredNameOrSource(first, second));
   } else if (EqualIgnoreCase(command, "ADDDIR")) {

@@ -32,6 +32,10 @@ void ReportFailure(const std::string& text);
 int32_t FailureCount();
 // The system's text for the calling thread's last Win32 error.
 std::string LastErrorText();
+// Writes all count bytes or fails: a write that puts fewer bytes than asked
+// and calls it success (as Windows may at a size limit) fails here with
+// ERROR_DISK_FULL.
+bool WriteWhole(void* file, const void* bytes, std::size_t count);  // file: a HANDLE
 // Why FileSize gave a negative size.
 std::string SizeFailureText();
 

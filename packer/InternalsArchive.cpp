@@ -163,8 +163,7 @@ class ArchiveWriter {
  private:
   void Flush() {
     if (file_ != INVALID_HANDLE_VALUE && !failed_ && used_ > 0) {
-      DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data(), static_cast<DWORD>(used_), &written, nullptr)) {
+      if (!WriteWhole(file_, buffer_.data(), used_)) {
         Fail();
       } else if (compressed_ != nullptr) {
         compressed_->Add(buffer_.data(), used_);
@@ -545,8 +544,7 @@ EntryResult ExtractData(ArchiveReader& archive, const std::string& archivePath,
     const char* bytes = nullptr;
     std::size_t part = archive.Next(left, &bytes);
     if (part == 0) break;
-    DWORD written = 0;
-    if (!WriteFile(output.file, bytes, static_cast<DWORD>(part), &written, nullptr)) {
+    if (!WriteWhole(output.file, bytes, part)) {
       std::string reason = LastErrorText();
       AbandonEntryOutput(output);
       ReportFailure("\n Error : Cannot write " + Shown(name) + " : " + reason + "\n");

@@ -5,10 +5,39 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+// The buffers of the block encoder and of the block decoder, kept from block
+// to block by the worker thread that owns them. They are the workers' own
+// objects, not thread_local ones: a thread_local with a destructor is not
+// ended reliably at thread exit by every C++ runtime.
+struct Bzip2EncoderBuffers;
+struct Bzip2DecoderBuffers;
+class Bzip2EncoderWork {
+ public:
+  Bzip2EncoderWork();
+  ~Bzip2EncoderWork();
+  Bzip2EncoderBuffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Bzip2EncoderBuffers> buffers_;
+};
+class Bzip2DecoderWork {
+ public:
+  Bzip2DecoderWork();
+  ~Bzip2DecoderWork();
+  Bzip2DecoderBuffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Bzip2DecoderBuffers> buffers_;
+};
+
 // Appends to out one complete bzip2 stream at block size 9 holding the bytes.
-// The same bytes always give the same stream.
+// The same bytes always give the same stream. Without work, the buffers last
+// for this call only.
+void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector<char>& out,
+                       Bzip2EncoderWork& work);
 void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector<char>& out);
 
 // The 48-bit numbers that open a block and end a stream.
@@ -116,9 +145,13 @@ enum class Bzip2Verdict { kWhole, kRefused, kRandomised };
 // crc, is the one stored; end is then the bit after its last.
 Bzip2Verdict DecodeBzip2Block(const unsigned char* bytes, std::size_t size, uint64_t bit,
                               int level, std::vector<char>& out, std::size_t& made,
-                              std::size_t limit, uint64_t& end, uint32_t& crc);
+                              std::size_t limit, uint64_t& end, uint32_t& crc,
+                              Bzip2DecoderWork& work);
 
 // Decodes the stream that begins at bytes[used] in the same way; when it is
 // whole, used is just after its end.
+Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::size_t& used,
+                               std::vector<char>& out, std::size_t& made, std::size_t limit,
+                               Bzip2DecoderWork& work);
 Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::size_t& used,
                                std::vector<char>& out, std::size_t& made, std::size_t limit);

@@ -189,7 +189,16 @@ struct DecoderWork {
   std::vector<uint8_t> selectors;
 };
 
-thread_local DecoderWork work;
+}  // namespace
+
+struct Bzip2DecoderBuffers {
+  DecoderWork work;
+};
+
+Bzip2DecoderWork::Bzip2DecoderWork() : buffers_(std::make_unique<Bzip2DecoderBuffers>()) {}
+Bzip2DecoderWork::~Bzip2DecoderWork() = default;
+
+namespace {
 
 // What a block's header says before its symbols.
 struct BlockHeader {
@@ -407,13 +416,14 @@ bool ReadHeader(BitReader& bits, int level, BlockHeader& header, std::vector<uin
 
 Bzip2Verdict DecodeBzip2Block(const unsigned char* bytes, std::size_t size, uint64_t bit,
                               int level, std::vector<char>& out, std::size_t& made,
-                              std::size_t limit, uint64_t& end, uint32_t& crc) {
+                              std::size_t limit, uint64_t& end, uint32_t& crc,
+                              Bzip2DecoderWork& work) {
   constexpr Bzip2Verdict kRefused = Bzip2Verdict::kRefused;
   BitReader bits(bytes, size, bit);
   if ((static_cast<uint64_t>(bits.Get(24)) << 24 | bits.Get(24)) != kBzip2BlockMagic) return kRefused;
   uint32_t stored = bits.Get(32);
   if (bits.Bit()) return Bzip2Verdict::kRandomised;
-  DecoderWork& w = work;
+  DecoderWork& w = work.buffers().work;
   BlockHeader header;
   if (!ReadHeader(bits, level, header, w.selectors, w.tables)) return kRefused;
   std::size_t capacity = 100000u * static_cast<std::size_t>(level);
@@ -434,6 +444,13 @@ Bzip2Verdict DecodeBzip2Block(const unsigned char* bytes, std::size_t size, uint
 
 Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::size_t& used,
                                std::vector<char>& out, std::size_t& made, std::size_t limit) {
+  Bzip2DecoderWork work;
+  return DecodeBzip2Stream(bytes, size, used, out, made, limit, work);
+}
+
+Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::size_t& used,
+                               std::vector<char>& out, std::size_t& made, std::size_t limit,
+                               Bzip2DecoderWork& work) {
   constexpr Bzip2Verdict kRefused = Bzip2Verdict::kRefused;
   if (used > size || size - used < 4) return kRefused;
   const unsigned char* header = bytes + used;
@@ -453,7 +470,7 @@ Bzip2Verdict DecodeBzip2Stream(const unsigned char* bytes, std::size_t size, std
     }
     uint64_t end = 0;
     uint32_t crc = 0;
-    Bzip2Verdict verdict = DecodeBzip2Block(bytes, size, bit, level, out, made, limit, end, crc);
+    Bzip2Verdict verdict = DecodeBzip2Block(bytes, size, bit, level, out, made, limit, end, crc, work);
     if (verdict != Bzip2Verdict::kWhole) return verdict;
     if (end > totalBits) return kRefused;
     combined = CombineBlockCrc(combined, crc);

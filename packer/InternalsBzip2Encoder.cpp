@@ -30,8 +30,10 @@ constexpr int kTableIterations = 4;
 constexpr uint16_t kRunA = 0;
 constexpr uint16_t kRunB = 1;
 
+}  // namespace
+
 // A worker's buffers for one block at a time, kept from block to block.
-struct BlockWork {
+struct Bzip2EncoderBuffers {
   std::vector<unsigned char> block;    // after run shortening
   std::vector<unsigned char> turned;   // the block from its least rotation on
   std::vector<saidx_t> sorted;         // suffix array of turned
@@ -40,7 +42,12 @@ struct BlockWork {
   std::vector<uint8_t> selectors;
 };
 
-thread_local BlockWork work;
+Bzip2EncoderWork::Bzip2EncoderWork() : buffers_(std::make_unique<Bzip2EncoderBuffers>()) {}
+Bzip2EncoderWork::~Bzip2EncoderWork() = default;
+
+namespace {
+
+using BlockWork = Bzip2EncoderBuffers;
 
 // Fills the block from bytes[at] on with whole runs while they fit; gives
 // where it stopped.
@@ -453,6 +460,13 @@ void EncodeBlock(BlockWork& w, uint32_t crc, BitWriter& bits) {
 }  // namespace
 
 void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector<char>& out) {
+  Bzip2EncoderWork work;
+  EncodeBzip2Stream(bytes, size, out, work);
+}
+
+void EncodeBzip2Stream(const unsigned char* bytes, std::size_t size, std::vector<char>& out,
+                       Bzip2EncoderWork& own) {
+  BlockWork& work = own.buffers();
   BitWriter bits(out);
   for (char c : {'B', 'Z', 'h', '9'}) bits.Put(8, static_cast<unsigned char>(c));
   uint32_t combined = 0;

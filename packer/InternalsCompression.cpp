@@ -77,8 +77,7 @@ struct Conversion {
 };
 
 bool WriteBlock(Conversion& job, const char* bytes, std::size_t count) {
-  DWORD written = 0;
-  if (count == 0 || WriteFile(job.out, bytes, static_cast<DWORD>(count), &written, nullptr)) {
+  if (count == 0 || WriteWhole(job.out, bytes, count)) {
     return true;
   }
   job.failure = "cannot write the result: " + LastErrorText();
@@ -93,11 +92,11 @@ struct Chunk {
   int code = BZ_OK;
 };
 
-void CompressChunk(Chunk& chunk) {
+void CompressChunk(Chunk& chunk, Bzip2EncoderWork& work) {
   try {
     chunk.out.clear();
     EncodeBzip2Stream(reinterpret_cast<const unsigned char*>(chunk.in.data()), chunk.in.size(),
-                      chunk.out);
+                      chunk.out, work);
     chunk.code = BZ_OK;
   } catch (const std::bad_alloc&) {
     chunk.code = BZ_MEM_ERROR;
@@ -176,7 +175,7 @@ class ChunkCompressor {
 
   Conversion& job_;
   unsigned threads_;
-  OrderedWork<Chunk> work_;
+  OrderedWork<Chunk, Bzip2EncoderWork> work_;
   std::unique_ptr<Chunk> current_;
   std::size_t filled_ = 0;
   std::unique_ptr<Chunk> spare_;
@@ -315,7 +314,7 @@ struct Piece {
   uint32_t streamCrc = 0;  // when it ends the stream: the combined CRC stored there
 };
 
-void DecodeBlockPiece(Piece& piece) {
+void DecodeBlockPiece(Piece& piece, Bzip2DecoderWork& work) {
   if (piece.bitTo == 0) return;
   piece.out.resize(std::min(kMaxBlockOutput, std::max(kReadSize, 4 * piece.in.size())));
   std::size_t made = 0;
@@ -323,18 +322,18 @@ void DecodeBlockPiece(Piece& piece) {
   uint32_t crc = 0;
   Bzip2Verdict verdict =
       DecodeBzip2Block(Unsigned(piece.in.data()), piece.in.size(), piece.bitFrom,
-                       piece.level - '0', piece.out, made, kMaxBlockOutput, end, crc);
+                       piece.level - '0', piece.out, made, kMaxBlockOutput, end, crc, work);
   piece.out.resize(made);
   piece.whole = verdict == Bzip2Verdict::kWhole && end == piece.bitTo;
 }
 
-void DecodeStreamsPiece(Piece& piece) {
+void DecodeStreamsPiece(Piece& piece, Bzip2DecoderWork& work) {
   piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
   std::size_t used = 0;
   std::size_t made = 0;
   while (used < piece.in.size()) {
     if (DecodeBzip2Stream(Unsigned(piece.in.data()), piece.in.size(), used, piece.out, made,
-                          kMaxPieceOutput) != Bzip2Verdict::kWhole) {
+                          kMaxPieceOutput, work) != Bzip2Verdict::kWhole) {
       return;
     }
   }
@@ -342,13 +341,13 @@ void DecodeStreamsPiece(Piece& piece) {
   piece.whole = true;
 }
 
-void DecodePiece(Piece& piece) {
+void DecodePiece(Piece& piece, Bzip2DecoderWork& work) {
   piece.whole = false;
   try {
     if (piece.block) {
-      DecodeBlockPiece(piece);
+      DecodeBlockPiece(piece, work);
     } else {
-      DecodeStreamsPiece(piece);
+      DecodeStreamsPiece(piece, work);
     }
   } catch (const std::bad_alloc&) {
     piece.whole = false;
@@ -524,7 +523,8 @@ struct Bzip2Decoding::State {
   bz_stream stream{};
   uint64_t skip = 0;
   std::vector<char> out;
-  OrderedWork<Piece> work;  // last, so that its threads end first
+  Bzip2DecoderWork joinedWork;  // for the joined blocks this thread decodes again
+  OrderedWork<Piece, Bzip2DecoderWork> work;  // last, so that its threads end first
 
   ~State() {
     if (inStream) BZ2_bzDecompressEnd(&stream);
@@ -588,7 +588,7 @@ std::size_t Bzip2Decoding::State::NextPiece(const char** bytes) {
         CutBlock(input, blocks, *next);
       }
       if (!next || !JoinBlocks(*piece, *next)) break;
-      DecodePiece(*piece);
+      DecodePiece(*piece, joinedWork);
       apart = false;
     }
     if (!TakePiece(*piece, taken)) {

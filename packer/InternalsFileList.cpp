@@ -189,6 +189,12 @@ void ScanFolder(const std::string& base, const std::string& directory, ListingRe
   while (FindNextFileA(listing.handle, &entry)) entries.push_back(entry);
   DWORD error = GetLastError();
   FindClose(listing.handle);
+  // The order is ours, by name in byte order, not the file system's (NTFS
+  // lists names ignoring case): the same tree gives the same archive on every
+  // system.
+  std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
+    return std::strcmp(a.cFileName, b.cFileName) < 0;
+  });
   if (reader != nullptr) {
     for (const WIN32_FIND_DATAA& found : entries) {
       if (IsFolderToEnter(found)) reader->Expect(directory + found.cFileName + "\\*");

@@ -9,18 +9,27 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // Threads that list folders and read sources ahead, compress and decompress:
 // the count set by SetWorkerThreads, or one per core.
 unsigned WorkerThreads();
 
+// What a worker owns when its jobs need nothing of their own.
+struct NoWorkspace {};
+
 // Jobs done by worker threads and taken back in the order they were handed
-// in. The work function must not throw.
-template <typename Job>
+// in. The work function must not throw. With a Workspace, every worker owns
+// one, made when it starts and ended when it ends, and the work function gets
+// the one of the thread doing the job.
+template <typename Job, typename Workspace = NoWorkspace>
 class OrderedWork {
  public:
-  OrderedWork(unsigned threads, void (*work)(Job&)) : work_(work) {
+  using WorkFunction = std::conditional_t<std::is_same_v<Workspace, NoWorkspace>, void (*)(Job&),
+                                          void (*)(Job&, Workspace&)>;
+
+  OrderedWork(unsigned threads, WorkFunction work) : work_(work) {
     try {
       for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Serve(); });
     } catch (const std::system_error&) {
@@ -45,7 +54,8 @@ class OrderedWork {
     Slot* slot = handed_.back().get();
     slot->job = std::move(job);
     if (workers_.empty()) {
-      work_(*slot->job);
+      if (!ownWorkspace_) ownWorkspace_ = std::make_unique<Workspace>();
+      Do(*slot->job, *ownWorkspace_);
       slot->done = true;
       return;
     }
@@ -74,7 +84,16 @@ class OrderedWork {
     bool done = false;
   };
 
+  void Do(Job& job, Workspace& workspace) {
+    if constexpr (std::is_same_v<Workspace, NoWorkspace>) {
+      work_(job);
+    } else {
+      work_(job, workspace);
+    }
+  }
+
   void Serve() {
+    Workspace workspace;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
       ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
@@ -82,14 +101,15 @@ class OrderedWork {
       Slot* slot = waiting_.front();
       waiting_.pop_front();
       lock.unlock();
-      work_(*slot->job);
+      Do(*slot->job, workspace);
       lock.lock();
       slot->done = true;
       finished_.notify_all();
     }
   }
 
-  void (*work_)(Job&);
+  WorkFunction work_;
+  std::unique_ptr<Workspace> ownWorkspace_;  // for the jobs the owning thread does itself
   std::deque<std::unique_ptr<Slot>> handed_;  // only the owning thread touches it
   std::deque<Slot*> waiting_;                 // not started yet
   std::mutex mutex_;

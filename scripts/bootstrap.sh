@@ -15,6 +15,9 @@ packages=(
   libdivsufsort-dev
   # fuzzing: clang with its libFuzzer runtime
   clang libclang-rt-14-dev
+  # the Windows build: the mingw-w64 cross compiler, zlib built for it, and
+  # wine to run the programs and tests it makes
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   # the tool's window system: SDL2 window, FreeType and fontconfig text with
   # metric-compatible fonts, PNG snapshots; a real X server with its core
   # fonts, its screen dump, window list and input for the window tests;
@@ -51,16 +54,39 @@ packages=(
   man-db groff-base
 )
 
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# The Windows build compiles its libraries from Debian's source packages, so
+# apt needs the source lines of the archives it already uses. They name
+# suites, not revisions: apt-get source always gets the revision served now.
+apt_sources=/etc/apt/sources.list.d
+if ! grep -qsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list "$apt_sources"/*.list \
+     "$apt_sources"/*.sources; then
+  for f in "$apt_sources"/*.sources; do
+    [ -f "$f" ] || continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" |
+      "${as_root[@]}" tee "$apt_sources/source-$(basename "$f")" >/dev/null
+  done
+  for f in /etc/apt/sources.list "$apt_sources"/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb /deb-src /p' "$f" |
+      "${as_root[@]}" tee "$apt_sources/source-$(basename "$f")" >/dev/null
+  done
+  "${as_root[@]}" apt-get update -qq
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Windows build's own libraries, built once into the user's cache.
+bash "$(dirname "$0")/windows-deps.sh" >/dev/null

@@ -22,6 +22,11 @@ release() {
   ctest --test-dir build --output-on-failure -j"$jobs"
 }
 
+# The Windows build, cross-compiled and checked under wine (needs build/).
+windows() {
+  VORELPACK_JOBS="$jobs" bash scripts/windows-test.sh
+}
+
 sanitized() {
   cmake -S . -B build-asan -DVORELPACK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build-asan -j"$jobs"
@@ -30,6 +35,7 @@ sanitized() {
 
 stage bootstrap bash scripts/bootstrap.sh
 stage release release
+stage windows windows
 stage sanitized sanitized
 stage fuzz bash scripts/fuzz.sh "${VORELPACK_FUZZ_SECONDS:-10}"
 # Last, when nothing else runs: it installs the package on this machine and

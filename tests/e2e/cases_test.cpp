@@ -4,6 +4,13 @@
 // missing) and leave exactly the files of "out". With
 // VORELPACK_REGENERATE=1 a run writes its results back as the expectations,
 // to be read over before they are committed.
+//
+// With VORELPACK_E2E_WINDOWS_EXE naming the Windows build of the packer, the
+// same cases run that program under wine (VORELPACK_E2E_WINE, by default
+// "wine", with WINEPREFIX set): drive C: is wine's system drive there, so the
+// cases' C: becomes V:, mapped to the working folder; wine's wording of a
+// system error becomes Windows' own; a case folder holding a file
+// "linux-only" (its reason inside) is skipped.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,6 +33,40 @@ using testsupport::TempDir;
 using testsupport::TreeOf;
 using testsupport::WriteFile;
 
+const char* WindowsProgram() { return std::getenv("VORELPACK_E2E_WINDOWS_EXE"); }
+
+// The drive the cases name, and the one they get under wine.
+constexpr char kCaseDrive[] = "C:\\";
+constexpr char kWineDrive[] = "V:\\";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// What a case expects, for the drive the program sees.
+std::string ForDrive(const std::string& text) {
+  return WindowsProgram() != nullptr ? Replaced(text, kCaseDrive, kWineDrive) : text;
+}
+
+// Wine's texts for system errors where they differ from Windows'.
+std::string AsOnWindows(std::string text) {
+  static const std::pair<const char*, const char*> kTexts[] = {
+      {"File not found.", "The system cannot find the file specified."},
+      {"Path not found.", "The system cannot find the path specified."},
+      {"Access denied.", "Access is denied."},
+  };
+  for (const auto& [wine, windows] : kTexts) text = Replaced(text, wine, windows);
+  return text;
+}
+
+// Job scripts are the files that name the drive.
+bool NamesDrive(const fs::path& file) {
+  return file.extension() == ".vrjob" || file.filename() == "script.txt";
+}
+
 struct RunResult {
   std::string out;
   std::string err;
@@ -36,6 +77,16 @@ struct RunResult {
 RunResult RunPacker(const std::vector<std::string>& arguments) {
   setenv("VORELPACK_DRIVE_C", fs::current_path().c_str(), 1);
   std::vector<std::string> words = {VORELPACK_BINARY};
+  if (WindowsProgram() != nullptr) {
+    const char* wine = std::getenv("VORELPACK_E2E_WINE");
+    words = {wine != nullptr ? wine : "wine", WindowsProgram()};
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix != nullptr) {
+      fs::path drive = fs::path(prefix) / "dosdevices" / "v:";
+      fs::remove(drive);
+      fs::create_directory_symlink(fs::current_path(), drive);
+    }
+  }
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -50,7 +101,7 @@ RunResult RunPacker(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   RunResult result;
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -59,6 +110,7 @@ RunResult RunPacker(const std::vector<std::string>& arguments) {
   unsetenv("VORELPACK_DRIVE_C");
   result.out = ReadFile(outFile);
   result.err = ReadFile(errFile);
+  if (WindowsProgram() != nullptr) result.out = AsOnWindows(result.out);
   fs::remove(outFile);
   fs::remove(errFile);
   return result;
@@ -96,20 +148,29 @@ class PackerCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PackerCase, PrintsWritesAndEndsAsExpected) {
   fs::path caseDir = fs::path(E2E_CASES_DIR) / GetParam();
+  if (WindowsProgram() != nullptr && fs::exists(caseDir / "linux-only")) {
+    GTEST_SKIP() << "Linux only: " << ReadFile(caseDir / "linux-only");
+  }
   TempDir work;
   if (fs::exists(caseDir / "in")) {
     fs::copy(caseDir / "in", work.path(), fs::copy_options::recursive);
+    for (const auto& [name, bytes] : TreeOf(work.path())) {
+      if (NamesDrive(name)) WriteFile(work.path() / name, ForDrive(bytes));
+    }
   }
   RunResult result = RunPacker(ArgumentsOf(caseDir / "args"));
   fs::current_path(work.path());
   if (std::getenv("VORELPACK_REGENERATE") != nullptr) Regenerate(caseDir, result, work.path());
 
-  EXPECT_EQ(result.out, ReadFile(caseDir / "stdout"));
+  EXPECT_EQ(result.out, ForDrive(ReadFile(caseDir / "stdout")));
   EXPECT_EQ(result.err, "");
   int expectedStatus = fs::exists(caseDir / "status") ? std::stoi(ReadFile(caseDir / "status")) : 0;
   EXPECT_EQ(result.status, expectedStatus);
   std::map<std::string, std::string> expectedTree;
   if (fs::exists(caseDir / "out")) expectedTree = TreeOf(caseDir / "out");
+  for (auto& [name, bytes] : expectedTree) {
+    if (NamesDrive(name)) bytes = ForDrive(bytes);
+  }
   EXPECT_EQ(TreeOf(work.path()), expectedTree);
 }
 

@@ -111,9 +111,9 @@ TEST_F(LayerTest, StyleCodesBecomeStyleBits) {
 
 TEST_F(LayerTest, PointerOverTheWindowReportsMouseMovedOncePerButton) {
   headless::MovePointer(100, 100);
-  EXPECT_EQ(PollMouseButton(1), MOUSE_MOVED);
-  EXPECT_EQ(PollMouseButton(2), MOUSE_MOVED);
-  EXPECT_EQ(PollMouseButton(3), MOUSE_MOVED);
+  EXPECT_EQ(PollMouseButton(1), MOUSE_SLOT_MOVED);
+  EXPECT_EQ(PollMouseButton(2), MOUSE_SLOT_MOVED);
+  EXPECT_EQ(PollMouseButton(3), MOUSE_SLOT_MOVED);
   EXPECT_EQ(PollMouseButton(1), 0);
   EXPECT_EQ(PollMouseButton(2), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(LayerTest, AButtonReportsDownThenUpThenNothing) {
   EXPECT_EQ(PollMouseButton(1), 2);
   EXPECT_EQ(PollMouseButton(1), 0);
   // Each button message came with WM_SETCURSOR, which marked every slot.
-  EXPECT_EQ(PollMouseButton(3), MOUSE_MOVED);
+  EXPECT_EQ(PollMouseButton(3), MOUSE_SLOT_MOVED);
   headless::Click(3);
   EXPECT_EQ(PollMouseButton(3), 1);
   ResetMouseButtons();
@@ -146,7 +146,7 @@ TEST_F(LayerTest, EveryButtonHasItsOwnDownAndUpSlot) {
     headless::ReleaseButton(button);
     PumpOneMessage();
     for (std::int32_t other : {1, 2, 3}) {
-      EXPECT_EQ(windowState.mouseSlots[other - 1], other == button ? 2 : MOUSE_MOVED);
+      EXPECT_EQ(windowState.mouseSlots[other - 1], other == button ? 2 : MOUSE_SLOT_MOVED);
     }
     ResetMouseButtons();
     headless::PressButton(button);

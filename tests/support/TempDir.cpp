@@ -1,7 +1,9 @@
 #include "TempDir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,9 +12,19 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "vorelpack-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  path_ = pattern;
+  // A name no other test has taken: creating the folder is what claims it,
+  // on Windows as on Linux.
+  static std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a scratch folder");
+    char name[32];
+    std::snprintf(name, sizeof name, "vorelpack-test-%016llx",
+                  static_cast<unsigned long long>(random()));
+    fs::path candidate = fs::temp_directory_path() / name;
+    std::error_code failed;
+    if (fs::create_directory(candidate, failed)) path_ = candidate;
+  }
   previous_ = fs::current_path();
   fs::current_path(path_);
 }

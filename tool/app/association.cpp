@@ -141,7 +141,9 @@ bool AssociationExists(const std::string& extension) {
 bool WriteAssociation(const std::string& extension, const std::string& program, const std::string& verb,
                       const std::string& description, const std::string& icon) {
   HKEY key = nullptr;
-  if (!CreateKey(HKEY_CLASSES_ROOT, extension, &key)) return Finish(false);
+  // The user's own classes, which the classes root merges: writing there
+  // needs no administrator rights.
+  if (!CreateKey(HKEY_CURRENT_USER, "Software\\Classes\\" + extension, &key)) return Finish(false);
   bool complete = SetDefaultText(key, "", description);
   if (!complete) ShowRegistryError("Error RegSetValueEx set description");
   complete &= WriteKeyText(key, "DefaultIcon", "", icon + ",0");

@@ -12,7 +12,8 @@
 // the command of its default verb starts a program that does not exist.
 bool AssociationExists(const std::string& extension);
 
-// Writes the extension's key with the description, DefaultIcon = icon + ",0",
+// Writes the extension's key among the user's own classes
+// (HKEY_CURRENT_USER\Software\Classes) with the description, DefaultIcon = icon + ",0",
 // shell = verb and shell\<verb>\command = "program" %1. Registry errors on
 // the way are shown in message boxes and the rest is still written; the
 // result is true only when everything was written. When it is false, the

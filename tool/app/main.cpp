@@ -142,6 +142,8 @@ void Register(const std::string& startDirectory) {
       TellRegistrationFailed(extension);
     }
   }
+  // Explorer shows the new types' icons and verbs only once told.
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 // Nothing is pending in an input slot.
 constexpr std::int32_t NO_EVENT = 608265;
-// The cursor was over the window (ten times NO_EVENT).
-constexpr std::int32_t MOUSE_MOVED = 6082650;
+// The cursor was over the window (ten times NO_EVENT). Not MOUSE_MOVED: that
+// is a console-input macro of the Windows headers.
+constexpr std::int32_t MOUSE_SLOT_MOVED = 6082650;
 
 struct WindowState {
   std::string windowName;            // class name and title

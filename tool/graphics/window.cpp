@@ -189,7 +189,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       SetTextColor(reinterpret_cast<HDC>(wParam), ws.boxText);
       SetBkColor(reinterpret_cast<HDC>(wParam), ws.boxButtons);
       return reinterpret_cast<LRESULT>(ws.boxBackground);
-    case WM_SETCURSOR: ws.mouseSlots = {MOUSE_MOVED, MOUSE_MOVED, MOUSE_MOVED}; break;
+    case WM_SETCURSOR: ws.mouseSlots = {MOUSE_SLOT_MOVED, MOUSE_SLOT_MOVED, MOUSE_SLOT_MOVED}; break;
     case WM_KEYDOWN: ws.lastKey = static_cast<std::int32_t>(wParam); break;
     case WM_LBUTTONDOWN: ws.mouseSlots[0] = 1; break;
     case WM_LBUTTONUP: ws.mouseSlots[0] = 2; break;

@@ -85,3 +85,5 @@ HRESULT WINAPI SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
 }
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA) { return FALSE; }
+
+void WINAPI SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}

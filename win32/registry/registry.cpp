@@ -109,9 +109,43 @@ LSTATUS OpenExisting(const std::string& path, REGSAM access, PHKEY result) {
   return ERROR_SUCCESS;
 }
 
+// A key below the user's Software\Classes, as a key below the classes root
+// (the same store here); false for any other key of the user's.
+bool UserClassesKey(LPCSTR subKey, std::string& below) {
+  static const std::string kClasses = "Software\\Classes";
+  const std::string path = subKey != nullptr ? subKey : "";
+  if (path.size() < kClasses.size() || !win32::registry::SameName(path.substr(0, 8), "Software") ||
+      path[8] != '\\' || !win32::registry::SameName(path.substr(9, 7), "Classes")) {
+    return false;
+  }
+  if (path.size() == kClasses.size()) {
+    below.clear();
+    return true;
+  }
+  if (path[kClasses.size()] != '\\') return false;
+  below = path.substr(kClasses.size() + 1);
+  return true;
+}
+
+LSTATUS OpenKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result);
+
+// The user's classes key itself stands for the classes root.
+LSTATUS OpenUserKeyCall(LPCSTR subKey, REGSAM access, PHKEY result, bool create) {
+  std::string below;
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (!UserClassesKey(subKey, below)) return create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+  if (below.empty()) {
+    *result = HKEY_CLASSES_ROOT;
+    return ERROR_SUCCESS;
+  }
+  return OpenKeyCall(HKEY_CLASSES_ROOT, below.c_str(), access, result);
+}
+
 LSTATUS OpenKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result) {
   OpenKey parent;
   std::string path;
+  if (key == HKEY_CURRENT_USER) return OpenUserKeyCall(subKey, access, result, false);
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (!KeyOf(key, parent)) return ERROR_INVALID_HANDLE;
@@ -122,6 +156,15 @@ LSTATUS OpenKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result) {
 LSTATUS CreateKeyCall(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD disposition) {
   OpenKey parent;
   std::string path;
+  if (key == HKEY_CURRENT_USER) {
+    std::string below;
+    if (!UserClassesKey(subKey, below)) {
+      if (result != nullptr) *result = nullptr;
+      return ERROR_ACCESS_DENIED;
+    }
+    if (below.empty()) return OpenUserKeyCall(subKey, access, result, true);
+    return CreateKeyCall(HKEY_CLASSES_ROOT, below.c_str(), access, result, disposition);
+  }
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (!KeyOf(key, parent)) return ERROR_INVALID_HANDLE;
@@ -225,7 +268,7 @@ LSTATUS QueryValueCall(HKEY key, LPCSTR valueName, LPDWORD type, LPBYTE data, LP
 }
 
 LSTATUS CloseKeyCall(HKEY key) {
-  if (key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
+  if (key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> hold(openKeysMutex);
   OpenKey* open = reinterpret_cast<OpenKey*>(key);
   if (openKeys.erase(open) == 0) return ERROR_INVALID_HANDLE;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     Log(msg);
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
-    if (windowState.mouseSlots[0] == MOUSE_MOVED) {
+    if (windowState.mouseSlots[0] == MOUSE_SLOT_MOVED) {
       Say("MOUSE_MOVED");
       ResetMouseButtons();
     }

@@ -1,5 +1,7 @@
 // The registry calls the tool makes to associate file types, on the classes
-// root only. On Linux the keys live in one per-user store file.
+// root only. On Linux the keys live in one per-user store file. The user's
+// own classes (HKEY_CURRENT_USER\Software\Classes, which Windows merges into
+// the classes root) are that same store here: the root is per user already.
 #pragma once
 
 #include "win32/types.h"
@@ -10,6 +12,9 @@ typedef DWORD REGSAM;
 typedef LONG LSTATUS;
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<std::int32_t>(0x80000000))))
+// Only its Software\Classes part is kept; other keys below it do not exist
+// and cannot be made (ERROR_ACCESS_DENIED).
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<std::int32_t>(0x80000001))))
 
 #define REG_NONE 0
 #define REG_SZ 1

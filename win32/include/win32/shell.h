@@ -12,6 +12,13 @@
 HINSTANCE WINAPI ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                                int showCommand);
 
+// Tells the shell that something it shows changed; after new file-type
+// associations, SHCNE_ASSOCCHANGED. Nothing to do here: writing an
+// association's command already brings the desktop's databases up to date.
+#define SHCNE_ASSOCCHANGED 0x08000000L
+#define SHCNF_IDLIST 0x0000
+void WINAPI SHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
+
 #define S_OK (static_cast<HRESULT>(0))
 #define E_FAIL (static_cast<HRESULT>(0x80004005u))
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
