@@ -213,17 +213,23 @@ std::string DesktopEntry(const FileType& type, const std::string& openScript) {
          "MimeType=" + type.mimeType + ";\n";
 }
 
+// The lines of a text file, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 // The lines of mimeapps.list with the type's default application set; every
 // other line stays as it was.
 std::string WithDefaultApplication(const std::string& list, const std::string& mimeType, const std::string& entry) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    lines.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = LinesOf(list);
   const std::string setting = mimeType + "=" + entry;
   bool inSection = false;
   std::size_t insertAt = lines.size();
@@ -371,14 +377,7 @@ class Staging {
 // mimeapps.list without the type's default line naming entry; a
 // [Default Applications] section left empty goes with it.
 std::string WithoutDefaultApplication(const std::string& list, const std::string& mimeType, const std::string& entry) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    lines.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = LinesOf(list);
   bool inSection = false;
   std::size_t header = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
