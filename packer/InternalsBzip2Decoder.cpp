@@ -4,13 +4,14 @@
 // two reads it; only blocks marked as randomised are left to libbz2.
 //
 // The speed comes from three places: Huffman codes read through a lookup
-// table of their first bits; the inverse transform walked from both ends of
-// the block at once, forward from the first byte and backward from the last,
-// so that two independent chains of memory reads are in flight; and the
-// checksum taken over whole runs of output bytes.
+// table of their first bits; the inverse transform's chain cut into short
+// walks that are followed several at a time, so that many independent
+// memory reads are in flight; and the checksum taken over whole runs of
+// output bytes.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "InternalsBzip2.h"
@@ -180,11 +181,27 @@ inline int ReadSymbol(BitReader& bits, const HuffmanTable& table) {
   return symbol;
 }
 
+constexpr uint32_t kLanes = 8;  // walks of the inverse transform followed side by side
+
+// A stretch of the inverse transform's chain: its bytes lie in its lane's
+// buffer from offset on, and next is the row at which the following walk
+// begins.
+struct Walk {
+  uint32_t lane;
+  uint32_t offset;
+  uint32_t length;
+  uint32_t next;
+};
+
 // A worker's buffers, kept from block to block.
 struct DecoderWork {
-  std::vector<unsigned char> bytes;  // the transform's last column, then its inverse
+  std::vector<unsigned char> bytes;  // the transform's last column
   std::vector<uint32_t> forward;     // row -> next row << 8 | first byte of the row
-  std::vector<uint32_t> backward;    // row -> previous row << 8 | last byte of the row
+  std::vector<Walk> walks;
+  // Each lane's walks, one after another; a lane may take the whole block.
+  // Only the parts written are ever touched.
+  std::array<std::unique_ptr<unsigned char[]>, kLanes> laneBytes;
+  std::size_t laneCapacity = 0;
   std::array<HuffmanTable, kMaxTables> tables;
   std::vector<uint8_t> selectors;
 };
@@ -318,50 +335,121 @@ int64_t ReadLastColumn(BitReader& bits, const BlockHeader& header, DecoderWork& 
   return static_cast<int64_t>(filled);
 }
 
-// Turns the last column back into the block, writing it over the column.
-void InverseTransform(DecoderWork& w, std::size_t n, uint32_t origin,
-                      const std::array<uint32_t, 256>& counts) {
+// The inverse transform follows one chain of rows, each read depending on
+// the one before; done naively, the processor waits for memory at every
+// step. So the chain is cut at every kWalkSpacing-th row and at the origin,
+// and the stretches between cuts, the walks, are followed kLanes at a time.
+// Each lane writes its walks one after another into a buffer of its own;
+// the walks are then read in the block's order.
+
+constexpr uint32_t kWalkSpacing = 1024;
+constexpr uint32_t kNextStartsWalk = 0x80000000u;  // in a row's entry: the row it leads to is a cut
+
+// Which walks a block has: one from each row that is a multiple of
+// kWalkSpacing, and one from the origin when it is not such a row.
+struct WalkPlan {
+  uint32_t origin;
+  uint32_t regular;  // walks from multiples of kWalkSpacing
+
+  uint32_t Count() const { return regular + (origin % kWalkSpacing != 0 ? 1 : 0); }
+  uint32_t StartOf(uint32_t walk) const { return walk < regular ? walk * kWalkSpacing : origin; }
+  uint32_t WalkOf(uint32_t row) const { return row % kWalkSpacing == 0 ? row / kWalkSpacing : regular; }
+};
+
+struct Lane {
+  unsigned char* bytes = nullptr;  // the lane's buffer
+  unsigned char* out = nullptr;    // where its next byte goes
+  uint32_t index = 0;
+  uint32_t row = 0;   // the next row to read
+  uint32_t walk = 0;  // the walk under way
+  bool done = false;  // no walk was left for it
+};
+
+// Reads the lane's next row; true when the walk ended there.
+inline bool Step(const uint32_t* forward, Lane& lane) {
+  uint32_t entry = forward[lane.row];
+  *lane.out++ = static_cast<unsigned char>(entry);
+  lane.row = (entry & ~kNextStartsWalk) >> 8;
+  return (entry & kNextStartsWalk) != 0;
+}
+
+// The walks of a block, handed to the lanes in turn.
+class WalkQueue {
+ public:
+  WalkQueue(const WalkPlan& plan, std::vector<Walk>& walks) : plan_(plan), walks_(walks) {
+    walks_.resize(plan.Count());
+  }
+
+  // Gives the lane the next walk, or marks it done when none is left.
+  void Begin(Lane& lane) {
+    if (taken_ == walks_.size()) {
+      lane.done = true;
+      return;
+    }
+    lane.walk = taken_++;
+    lane.row = plan_.StartOf(lane.walk);
+    walks_[lane.walk] = {lane.index, static_cast<uint32_t>(lane.out - lane.bytes), 0, 0};
+  }
+
+  // Notes the walk the lane ended, and where the chain goes on.
+  void End(const Lane& lane) {
+    Walk& walk = walks_[lane.walk];
+    walk.length = static_cast<uint32_t>(lane.out - lane.bytes) - walk.offset;
+    walk.next = lane.row;
+  }
+
+ private:
+  const WalkPlan& plan_;
+  std::vector<Walk>& walks_;
+  uint32_t taken_ = 0;
+};
+
+// Fills the row entries: row -> the row it leads to << 8 | its byte, marked
+// when the row it leads to starts a walk.
+void LinkRows(DecoderWork& w, std::size_t n, uint32_t origin, const std::array<uint32_t, 256>& counts) {
   std::array<uint32_t, 256> next{};
   uint32_t sum = 0;
   for (int c = 0; c < 256; ++c) {
     next[static_cast<std::size_t>(c)] = sum;
     sum += counts[static_cast<std::size_t>(c)];
   }
-  unsigned char* bytes = w.bytes.data();
+  const unsigned char* bytes = w.bytes.data();
   uint32_t* forward = w.forward.data();
-  uint32_t* backward = w.backward.data();
   for (uint32_t i = 0; i < n; ++i) {
-    uint32_t row = next[bytes[i]]++;
-    forward[row] = i << 8 | bytes[i];
-    backward[i] = row << 8 | bytes[i];
+    uint32_t mark = (i % kWalkSpacing == 0 || i == origin) ? kNextStartsWalk : 0;
+    forward[next[bytes[i]]++] = mark | i << 8 | bytes[i];
   }
-  // The first half forward from the block's first byte, the second half
-  // backward from its last, both chains at once.
-  std::size_t half = n / 2;
-  uint32_t ahead = origin;
-  uint32_t behind = origin;
-  for (std::size_t k = 0; k < half; ++k) {
-    uint32_t f = forward[ahead];
-    uint32_t b = backward[behind];
-    bytes[k] = static_cast<unsigned char>(f);
-    bytes[n - 1 - k] = static_cast<unsigned char>(b);
-    ahead = f >> 8;
-    behind = b >> 8;
+}
+
+// Follows every walk, kLanes side by side while there are enough of them.
+void FollowWalks(DecoderWork& w, const WalkPlan& plan) {
+  const uint32_t* forward = w.forward.data();
+  WalkQueue queue(plan, w.walks);
+  std::array<Lane, kLanes> lanes;
+  bool allBusy = true;
+  for (uint32_t l = 0; l < kLanes; ++l) {
+    Lane& lane = lanes[l];
+    lane.bytes = lane.out = w.laneBytes[l].get();
+    lane.index = l;
+    queue.Begin(lane);
+    allBusy = allBusy && !lane.done;
   }
-  if (n % 2 == 1) {
-    uint32_t f = forward[ahead];
-    bytes[half] = static_cast<unsigned char>(f);
-    ahead = f >> 8;
+  while (allBusy) {
+    for (Lane& lane : lanes) {
+      if (!Step(forward, lane)) continue;
+      queue.End(lane);
+      queue.Begin(lane);
+      allBusy = allBusy && !lane.done;
+    }
   }
-  if (ahead == behind) return;
-  // The rows form more than one cycle, which only damaged data does: the
-  // two walks then disagree, and the block is read forward alone, as the
-  // reference decoder reads it, for its checksum to judge.
-  ahead = origin;
-  for (std::size_t k = 0; k < n; ++k) {
-    uint32_t f = forward[ahead];
-    bytes[k] = static_cast<unsigned char>(f);
-    ahead = f >> 8;
+  // The last few walks, each on its own.
+  for (Lane& lane : lanes) {
+    while (!lane.done) {
+      while (!Step(forward, lane)) {
+      }
+      queue.End(lane);
+      queue.Begin(lane);
+    }
   }
 }
 
@@ -372,33 +460,86 @@ bool MakeRoom(std::vector<char>& out, std::size_t made, std::size_t count, std::
   return true;
 }
 
-// Expands each 4 equal bytes and the count after them into out; false when
-// the block ends after 4 equal bytes with no count, or out would pass limit.
-bool ExpandRuns(const unsigned char* bytes, std::size_t n, std::vector<char>& out, std::size_t& made,
-                std::size_t limit) {
-  std::size_t copied = 0;  // bytes before this one are in out
-  std::size_t at = 0;
-  int equal = 0;  // how many bytes up to at are equal to the last
-  unsigned char last = 0;
-  while (at < n) {
-    unsigned char byte = bytes[at++];
-    equal = (equal > 0 && byte == last) ? equal + 1 : 1;
-    last = byte;
-    if (equal < 4) continue;
-    if (at == n) return false;
-    std::size_t count = bytes[at];
-    if (!MakeRoom(out, made, at - copied + count, limit)) return false;
-    std::memcpy(out.data() + made, bytes + copied, at - copied);
-    made += at - copied;
-    std::memset(out.data() + made, last, count);
-    made += count;
-    copied = ++at;
-    equal = 0;
+// Undoes the format's first step, which writes each 4 equal bytes as those
+// 4 and a count of more; takes the block's bytes in order, a stretch at a
+// time, and appends what they stand for to out.
+class RunExpander {
+ public:
+  RunExpander(std::vector<char>& out, std::size_t& made, std::size_t limit)
+      : out_(out), made_(made), limit_(limit) {}
+
+  // False when out would pass its limit.
+  bool Add(const unsigned char* bytes, std::size_t n) {
+    std::size_t copied = 0;  // bytes before this one are in out
+    std::size_t at = 0;
+    if (countNext_ && n > 0) {
+      if (!Repeat(bytes[0])) return false;
+      copied = at = 1;
+    }
+    while (at < n) {
+      unsigned char byte = bytes[at++];
+      equal_ = (equal_ > 0 && byte == last_) ? equal_ + 1 : 1;
+      last_ = byte;
+      if (equal_ < 4) continue;
+      if (!Copy(bytes + copied, at - copied)) return false;
+      copied = at;
+      countNext_ = true;
+      if (at == n) return true;  // the count begins the next stretch
+      if (!Repeat(bytes[at])) return false;
+      copied = ++at;
+    }
+    return Copy(bytes + copied, n - copied);
   }
-  if (!MakeRoom(out, made, n - copied, limit)) return false;
-  std::memcpy(out.data() + made, bytes + copied, n - copied);
-  made += n - copied;
-  return true;
+
+  // False when the block ended after 4 equal bytes, with no count.
+  bool Finish() const { return !countNext_; }
+
+ private:
+  bool Copy(const unsigned char* bytes, std::size_t count) {
+    if (!MakeRoom(out_, made_, count, limit_)) return false;
+    std::memcpy(out_.data() + made_, bytes, count);
+    made_ += count;
+    return true;
+  }
+
+  bool Repeat(unsigned char count) {
+    if (!MakeRoom(out_, made_, count, limit_)) return false;
+    std::memset(out_.data() + made_, last_, count);
+    made_ += count;
+    countNext_ = false;
+    equal_ = 0;
+    return true;
+  }
+
+  std::vector<char>& out_;
+  std::size_t& made_;
+  std::size_t limit_;
+  int equal_ = 0;  // how many bytes up to the last are equal to it
+  unsigned char last_ = 0;
+  bool countNext_ = false;
+};
+
+// Turns the last column back into the block and expands its runs into out;
+// false when the runs cannot be expanded.
+bool InverseTransform(DecoderWork& w, std::size_t n, uint32_t origin,
+                      const std::array<uint32_t, 256>& counts, RunExpander& expander) {
+  LinkRows(w, n, origin, counts);
+  WalkPlan plan{origin, static_cast<uint32_t>((n + kWalkSpacing - 1) / kWalkSpacing)};
+  FollowWalks(w, plan);
+  // The walks in the block's order, from the origin's on. Damaged data can
+  // make the rows form more than one cycle, and the chain then comes back
+  // to the origin before the block is full; it is then read round and round,
+  // as the reference decoder reads it, for the checksum to judge.
+  std::size_t left = n;
+  uint32_t row = origin;
+  while (left > 0) {
+    const Walk& walk = w.walks[plan.WalkOf(row)];
+    std::size_t part = std::min<std::size_t>(walk.length, left);
+    if (!expander.Add(w.laneBytes[walk.lane].get() + walk.offset, part)) return false;
+    left -= part;
+    row = walk.next;
+  }
+  return expander.Finish();
 }
 
 bool ReadHeader(BitReader& bits, int level, BlockHeader& header, std::vector<uint8_t>& selectors,
@@ -433,10 +574,13 @@ Bzip2Verdict DecodeBzip2Block(const unsigned char* bytes, std::size_t size, uint
   if (n <= 0 || header.origin >= static_cast<uint64_t>(n)) return kRefused;
   std::size_t length = static_cast<std::size_t>(n);
   w.forward.resize(capacity);
-  w.backward.resize(capacity);
-  InverseTransform(w, length, header.origin, counts);
+  if (w.laneCapacity < capacity) {
+    for (auto& lane : w.laneBytes) lane.reset(new unsigned char[capacity]);
+    w.laneCapacity = capacity;
+  }
   std::size_t from = made;
-  if (!ExpandRuns(w.bytes.data(), length, out, made, limit)) return kRefused;
+  RunExpander expander(out, made, limit);
+  if (!InverseTransform(w, length, header.origin, counts, expander)) return kRefused;
   crc = ~Bzip2Crc(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(out.data() + from), made - from);
   end = bits.Position();
   return crc == stored ? Bzip2Verdict::kWhole : kRefused;

@@ -243,9 +243,13 @@ class Input {
   // Reads until count bytes are at hand or the file ends; gives how many are.
   std::size_t Fill(std::size_t count) {
     while (Size() < count && !ended_) {
-      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
-      bufferOffset_ += start_;
-      start_ = 0;
+      // The bytes taken are dropped only once they outweigh the ones kept,
+      // so that no byte is moved more than about once.
+      if (start_ >= Size()) {
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
+        bufferOffset_ += start_;
+        start_ = 0;
+      }
       std::size_t had = bytes_.size();
       bytes_.resize(had + kReadSize);
       DWORD got = 0;

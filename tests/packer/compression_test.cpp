@@ -1,6 +1,8 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -514,6 +516,118 @@ TEST(Bzip2Decoder, ARunOrByteThatCarriesABlockPastItsSizeIsRefusedAsLibbz2Refuse
         EXPECT_TRUE(DecodedByUs(bigger) == over.block);
       }
     }
+  }
+}
+
+// A stream of one block with the given last column and origin, coded with
+// fixed-length codes, whatever the column: it need not be the last column
+// of any block.
+std::string StreamOfColumn(const std::string& column, uint32_t origin, uint32_t crc) {
+  std::array<bool, 256> used{};
+  for (char c : column) used[static_cast<unsigned char>(c)] = true;
+  std::vector<unsigned char> order;
+  for (int b = 0; b < 256; ++b) {
+    if (used[static_cast<std::size_t>(b)]) order.push_back(static_cast<unsigned char>(b));
+  }
+  const uint32_t endOfBlock = static_cast<uint32_t>(order.size()) + 1;
+  std::vector<uint32_t> symbols;
+  uint64_t zeros = 0;
+  auto putRun = [&] {  // RUNA (0) counts 1, RUNB (1) 2, at each place twice the last
+    for (; zeros > 0; zeros = (zeros - (zeros % 2 == 1 ? 1 : 2)) / 2) {
+      symbols.push_back(zeros % 2 == 1 ? 0 : 1);
+    }
+  };
+  for (char c : column) {
+    auto place = std::find(order.begin(), order.end(), static_cast<unsigned char>(c)) - order.begin();
+    if (place == 0) {
+      ++zeros;
+      continue;
+    }
+    putRun();
+    symbols.push_back(static_cast<uint32_t>(place) + 1);
+    std::rotate(order.begin(), order.begin() + place, order.begin() + place + 1);
+  }
+  putRun();
+  symbols.push_back(endOfBlock);
+  int codeLength = 1;
+  while ((1u << codeLength) < endOfBlock + 1) ++codeLength;
+
+  std::vector<char> out;
+  BitWriter bits(out);
+  for (char c : {'B', 'Z', 'h', '9'}) bits.Put(8, static_cast<unsigned char>(c));
+  bits.Put48(kBzip2BlockMagic);
+  bits.Put(32, crc);
+  bits.Put(1, 0);  // not randomised
+  bits.Put(24, origin);
+  uint32_t ranges = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (used[static_cast<std::size_t>(b)]) ranges |= 0x8000u >> (b / 16);
+  }
+  bits.Put(16, ranges);
+  for (int range = 0; range < 16; ++range) {
+    if (!(ranges & (0x8000u >> range))) continue;
+    uint32_t inRange = 0;
+    for (int i = 0; i < 16; ++i) {
+      if (used[static_cast<std::size_t>(range * 16 + i)]) inRange |= 0x8000u >> i;
+    }
+    bits.Put(16, inRange);
+  }
+  bits.Put(3, 2);  // tables
+  std::size_t groups = (symbols.size() + 49) / 50;
+  bits.Put(15, static_cast<uint32_t>(groups));
+  for (std::size_t i = 0; i < groups; ++i) bits.Put(1, 0);  // each group coded by the first table
+  for (int table = 0; table < 2; ++table) {
+    bits.Put(5, static_cast<uint32_t>(codeLength));
+    for (uint32_t symbol = 0; symbol <= endOfBlock; ++symbol) bits.Put(1, 0);
+  }
+  for (uint32_t symbol : symbols) bits.Put(codeLength, symbol);  // codes in symbol order
+  bits.Put48(kBzip2EndMagic);
+  bits.Put(32, CombineBlockCrc(0, crc));
+  bits.Flush();
+  return std::string(out.begin(), out.end());
+}
+
+// What libbz2 writes out of a stream before it judges the block's checksum.
+std::string Libbz2BytesBeforeChecksum(const std::string& stream) {
+  bz_stream reading{};
+  EXPECT_EQ(BZ2_bzDecompressInit(&reading, 0, 0), BZ_OK);
+  std::string out(1 << 20, '\0');
+  reading.next_in = const_cast<char*>(stream.data());
+  reading.avail_in = static_cast<unsigned>(stream.size());
+  reading.next_out = out.data();
+  reading.avail_out = static_cast<unsigned>(out.size());
+  BZ2_bzDecompress(&reading);
+  out.resize(out.size() - reading.avail_out);
+  BZ2_bzDecompressEnd(&reading);
+  return out;
+}
+
+struct CycleCase {
+  const char* name;
+  std::string column;
+  uint32_t origin;
+};
+
+// Damage can leave a last column whose rows form several cycles instead of
+// one; its block is then what the reference decoder makes of it, and its
+// checksum, when it happens to match, takes it.
+TEST(Bzip2Decoder, AColumnWhoseRowsFormSeveralCyclesDecodesAsLibbz2DecodesIt) {
+  const CycleCase cases[] = {
+      {"two bytes, each its own row's cycle", "ab", 0},
+      {"the origin in the second cycle", "ab", 1},
+      {"a short random column", RandomBytes(5000, 41), 1234},
+      {"a column long enough for many cuts of the chain", RandomBytes(300000, 42), 299999},
+      {"text rotated out of order", TextLike(200000, 43).substr(7) + TextLike(200000, 43).substr(0, 7), 0},
+  };
+  for (const CycleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string theirs = Libbz2BytesBeforeChecksum(StreamOfColumn(c.column, c.origin, 0));
+    ASSERT_FALSE(theirs.empty());
+    uint32_t crc = ~Bzip2Crc(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(theirs.data()),
+                             theirs.size());
+    std::string stream = StreamOfColumn(c.column, c.origin, crc);
+    EXPECT_TRUE(DecodedByLibbz2(stream, theirs.size()) == theirs);
+    EXPECT_TRUE(DecodedByUs(stream) == theirs);
   }
 }
 
