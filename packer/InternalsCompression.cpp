@@ -318,9 +318,17 @@ struct Piece {
   uint32_t streamCrc = 0;  // when it ends the stream: the combined CRC stored there
 };
 
+// Room to decode a piece into at first; the decoder makes more when it
+// needs it. A block of the largest size fits, as does a piece that hardly
+// compressed; every byte given is written (zeroed) and stays the piece's
+// memory, so a generous guess costs on every piece in flight.
+std::size_t FirstOutputRoom(const Piece& piece, std::size_t limit) {
+  return std::min(limit, std::max(kReadSize, piece.in.size() + piece.in.size() / 8));
+}
+
 void DecodeBlockPiece(Piece& piece, Bzip2DecoderWork& work) {
   if (piece.bitTo == 0) return;
-  piece.out.resize(std::min(kMaxBlockOutput, std::max(kReadSize, 4 * piece.in.size())));
+  piece.out.resize(FirstOutputRoom(piece, kMaxBlockOutput));
   std::size_t made = 0;
   uint64_t end = 0;
   uint32_t crc = 0;
@@ -332,7 +340,7 @@ void DecodeBlockPiece(Piece& piece, Bzip2DecoderWork& work) {
 }
 
 void DecodeStreamsPiece(Piece& piece, Bzip2DecoderWork& work) {
-  piece.out.resize(std::min(kMaxPieceOutput, std::max(kReadSize, 4 * piece.in.size())));
+  piece.out.resize(FirstOutputRoom(piece, kMaxPieceOutput));
   std::size_t used = 0;
   std::size_t made = 0;
   while (used < piece.in.size()) {
