@@ -13,17 +13,12 @@
 // "linux-only" (its reason inside) is skipped.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "PackerRun.h"
 #include "TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,11 +62,7 @@ bool NamesDrive(const fs::path& file) {
   return file.extension() == ".vrjob" || file.filename() == "script.txt";
 }
 
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using RunResult = e2e::SpawnedRun;
 
 // Runs the packer in the working directory with C: mapped to it.
 RunResult RunPacker(const std::vector<std::string>& arguments) {
@@ -88,31 +79,9 @@ RunResult RunPacker(const std::vector<std::string>& arguments) {
     }
   }
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  fs::path outFile = fs::temp_directory_path() / ("vorelpack-out-" + std::to_string(getpid()));
-  fs::path errFile = outFile.string() + ".err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  RunResult result;
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  RunResult result = e2e::Spawn(words, fs::current_path());
   unsetenv("VORELPACK_DRIVE_C");
-  result.out = ReadFile(outFile);
-  result.err = ReadFile(errFile);
   if (WindowsProgram() != nullptr) result.out = AsOnWindows(result.out);
-  fs::remove(outFile);
-  fs::remove(errFile);
   return result;
 }
 

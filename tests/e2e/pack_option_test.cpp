@@ -3,19 +3,13 @@
 // and the command lines it refuses, with what they print and their status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "PackerRun.h"
 #include "TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,42 +24,13 @@ using testsupport::WriteFile;
 const std::string kBanner =
     "VorelPacker  0.60 beta\n----------------------------------------\n";
 
-struct PackRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using PackRun = e2e::SpawnedRun;
 
-// Runs the packer in the folder with the arguments exactly as given, one
-// argv entry each, as a shell passes quoted names; its output goes to files
-// beside the folder.
+// Runs the packer in the folder with the arguments exactly as given.
 PackRun RunPacker(const fs::path& folder, const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {VORELPACK_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  fs::path outFile = folder.string() + ".out";
-  fs::path errFile = folder.string() + ".err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  PackRun run;
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadFile(outFile);
-  run.err = ReadFile(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
-  return run;
+  return e2e::Spawn(words, folder);
 }
 
 void MakeTree(const fs::path& folder, const std::map<std::string, std::string>& files) {
